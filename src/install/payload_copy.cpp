@@ -1,0 +1,43 @@
+#include "install/payload_copy.h"
+
+#include <cstdint>
+#include <string>
+
+namespace install {
+
+void CopyPayload(app::FrmMain& form) {
+  host::Host& host = form.host;
+  const std::int16_t count = form.File1.ListCount();
+  // The bar's full length is 200 pixels; the remainder of the division is never drawn.
+  std::int16_t step = 0;
+  if (count > 0) step = static_cast<std::int16_t>(200 / count);
+
+  for (std::int16_t index = 0; index < count; ++index) {
+    form.File1.listIndex = index;
+    const std::string name = form.File1.FileName();
+    const std::string target = form.TargetPath + "\\" + name;
+    // No handler: a failed copy stops the install at this file and ends the program.
+    host.CopyFile(form.SourceDir + "\\" + name, target);
+    host.SetNormalAttributes(target);
+    form.lblBar.rect.width += step;
+    // Draw the grown bar now; this takes no user input, so no other event can run.
+    host.Window().Repaint();
+  }
+}
+
+void CopyRuntimeLibrary(app::FrmMain& form) {
+  host::Host& host = form.host;
+  const std::string source = form.SetupDir + "msvbvm50.dll";
+  const std::string target = form.SystemDir + "msvbvm50.dll";
+
+  // Continue on error: a missing or locked library is passed over without a word.
+  host.ClearError();
+  host.Continue([&] { host.CopyFile(source, target); });
+  if (host.ErrorNumber() != 0) {
+    host.ClearError();
+    return;
+  }
+  host.Continue([&] { host.SetNormalAttributes(target); });
+}
+
+}  // namespace install

@@ -1,0 +1,34 @@
+// Machine names on the host file system: CP1252 names stored as UTF-8, found in any letter case,
+// and directory listings. Internal to the platform layer.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace platform {
+
+// The UTF-8 host name of a CP1252 name; 52 when a byte has no character in CP1252.
+Result<std::string> HostName(const std::string& name);
+
+// The stored spelling (CP1252) of name in the host folder dir: the exact name when it exists,
+// else the entry equal to it but for letter case (the first in byte order when several are).
+// Nothing when no entry matches or dir is not a readable folder.
+std::optional<std::string> FindStoredName(const std::filesystem::path& dir,
+                                          const std::string& name);
+
+enum class EntryKind { kFile, kDirectory, kOther };
+
+struct HostEntry {
+  std::string name;  // CP1252
+  EntryKind kind = EntryKind::kOther;  // of what a link points to
+};
+
+// The entries of a host folder that have a CP1252 name, without hidden ones (a leading dot).
+// 76 when the folder is missing or not a folder.
+Result<std::vector<HostEntry>> ListHostDirectory(const std::filesystem::path& dir);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The install record: "ferravin.ini" in the Windows directory, section "Settings", key
+// "InstallPath".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/frm_main.h"
+
+namespace record {
+
+// Fills InstalledPath from the record and shows "Uninstall" when it names a folder.
+void ReadInstallRecord(app::FrmMain& form);
+// Writes one key; nonzero on success, 0 on failure.
+std::int16_t WriteSetting(host::Host& host, const std::string& section, const std::string& key,
+                          const std::string& value, const std::string& file);
+
+}  // namespace record

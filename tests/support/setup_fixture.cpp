@@ -1,0 +1,35 @@
+#include "support/setup_fixture.h"
+
+#include <cctype>
+
+namespace testing_support {
+
+platform::Status FreeSpacePlatform::DiskFreeSpace(const std::string& root,
+                                                  platform::FreeSpace& out) {
+  char letter = root.empty() ? '\0' : static_cast<char>(std::toupper(root[0]));
+  if (failing.count(letter)) return {platform::kDeviceUnavailable};
+  auto it = freeBytes.find(letter);
+  if (it == freeBytes.end()) return ForwardingPlatform::DiskFreeSpace(root, out);
+  if (platform::Status check = CheckDrive(letter); !check.ok()) return check;
+  // One byte a sector and a sector a cluster keep every figure below 2^32 exact.
+  out.sectorsPerCluster = 1;
+  out.bytesPerSector = 1;
+  out.freeClusters = static_cast<std::uint32_t>(it->second);
+  out.totalClusters = out.freeClusters;
+  if (it->second > 0xFFFFFFFFull) {
+    out.bytesPerSector = 512;
+    out.sectorsPerCluster = 8;
+    out.freeClusters = static_cast<std::uint32_t>(it->second / 4096);
+  }
+  return {};
+}
+
+SetupFixture::SetupFixture(const MachineOptions& options)
+    : machine(options), platform(machine.Machine()), host(platform, window), form(host),
+      dispatcher(host) {
+  // Plenty of space unless a test says otherwise.
+  platform.freeBytes['C'] = 100'000'000;
+  platform.freeBytes['D'] = 100'000'000;
+}
+
+}  // namespace testing_support
