@@ -78,7 +78,9 @@ std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t left) {
   return length;
 }
 
-std::size_t Reject(const unsigned char*, std::size_t, std::string&) { return 0; }
+std::size_t Reject(const unsigned char*, std::size_t, std::string&) {
+  return 0;
+}
 
 }  // namespace
 

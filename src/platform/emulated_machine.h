@@ -15,7 +15,8 @@ class EmulatedMachine : public Platform {
   // system directory, "Start Menu\Programs" and a default machine.ini). programDir is the host
   // folder that holds the setup program; outside every drive it is shown as its own drive, the
   // first free letter from D:. The current drive starts as the program folder's drive, with the
-  // program folder as that drive's current directory.
+  // program folder as that drive's current directory. Null when the root cannot be made or no
+  // letter is left for the program folder's drive.
   static std::unique_ptr<EmulatedMachine> Open(const std::filesystem::path& root,
                                                const std::filesystem::path& programDir);
   // $FERRAVIN_MACHINE, else $XDG_DATA_HOME/ferravin-vorns/machine

@@ -42,8 +42,8 @@ Result<HostSpace> HostFreeSpace(const std::filesystem::path& folder) {
     return Result<HostSpace>::Fail(err == ENOENT ? kDiskNotReady : ErrorFromErrno(err));
   }
   std::uint64_t fragment = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-  return Result<HostSpace>::Of(
-      HostSpace{SaturatingProduct(fs.f_bavail, fragment), SaturatingProduct(fs.f_blocks, fragment)});
+  return Result<HostSpace>::Of(HostSpace{SaturatingProduct(fs.f_bavail, fragment),
+                                         SaturatingProduct(fs.f_blocks, fragment)});
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ inline constexpr std::uint32_t kMaxSectorsPerCluster = 128;
 FreeSpace FreeSpaceFromBytes(std::uint64_t freeBytes, std::uint64_t totalBytes);
 
 struct HostSpace {
-  std::uint64_t freeBytes = 0;   // available to an unprivileged user
+  std::uint64_t freeBytes = 0;  // available to an unprivileged user
   std::uint64_t totalBytes = 0;
 };
 

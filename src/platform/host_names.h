@@ -23,7 +23,7 @@ std::optional<std::string> FindStoredName(const std::filesystem::path& dir,
 enum class EntryKind { kFile, kDirectory, kOther };
 
 struct HostEntry {
-  std::string name;  // CP1252
+  std::string name;                    // CP1252
   EntryKind kind = EntryKind::kOther;  // of what a link points to
 };
 

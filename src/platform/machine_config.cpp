@@ -41,7 +41,8 @@ std::string MachineConfig::Label(char letter) const {
 MachineConfig ParseMachineConfig(const std::string& iniText) {
   MachineConfig config;
   config.iniText = iniText;
-  config.windowsDirectory = ValueOr(iniText, "Windows", "WindowsDirectory", config.windowsDirectory);
+  config.windowsDirectory =
+      ValueOr(iniText, "Windows", "WindowsDirectory", config.windowsDirectory);
   config.systemDirectory = ValueOr(iniText, "Windows", "SystemDirectory", config.systemDirectory);
   if (auto version = ReadProfileValue(iniText, "Windows", "Version")) {
     config.version = ParseVersion(*version);

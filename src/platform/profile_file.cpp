@@ -85,8 +85,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::optional<std::string> ReadProfileValue(const std::string& text,
-                                            const std::string& sectionName,
+std::optional<std::string> ReadProfileValue(const std::string& text, const std::string& sectionName,
                                             const std::string& keyName) {
   std::string section = Trim(sectionName);
   std::string key = Trim(keyName);

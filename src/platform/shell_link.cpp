@@ -35,19 +35,22 @@ void PutU32(std::string& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
 
-void PutZeros(std::string& out, std::size_t count) { out.append(count, '\0'); }
+void PutZeros(std::string& out, std::size_t count) {
+  out.append(count, '\0');
+}
 
-std::string Header() {
+std::string Header(bool hasArguments) {
   std::string out;
   PutU32(out, kHeaderSize);
   out.append(reinterpret_cast<const char*>(kLinkClsid), sizeof kLinkClsid);
-  PutU32(out, kHasLinkInfo | kHasName | kHasWorkingDir | kHasArguments);
+  // Empty arguments are left out: readers reject a counted string of length zero.
+  PutU32(out, kHasLinkInfo | kHasName | kHasWorkingDir | (hasArguments ? kHasArguments : 0));
   PutU32(out, kFileAttributeNormal);
   PutZeros(out, 3 * 8);  // creation, access and write times
   PutU32(out, 0);        // file size
   PutU32(out, 0);        // icon index
   PutU32(out, kShowNormal);
-  PutU16(out, 0);        // hot key
+  PutU16(out, 0);            // hot key
   PutZeros(out, 2 + 4 + 4);  // reserved
   return out;
 }
@@ -56,7 +59,7 @@ std::string LinkInfo(const std::string& localBasePath) {
   std::string volumeId;
   PutU32(volumeId, kVolumeIdHeaderSize + 1);  // header and the empty label's zero
   PutU32(volumeId, kDriveFixed);
-  PutU32(volumeId, 0);  // serial number
+  PutU32(volumeId, 0);                    // serial number
   PutU32(volumeId, kVolumeIdHeaderSize);  // label offset
   volumeId += '\0';
 
@@ -95,11 +98,12 @@ Result<std::string> BuildShellLink(const ShellLinkFields& fields) {
       return Result<std::string>::Fail(kBadFileName);
     }
   }
-  std::string out = Header();
+  const bool hasArguments = !fields.arguments.empty();
+  std::string out = Header(hasArguments);
   out += LinkInfo(fields.targetPath);
   PutCountedString(out, fields.name);
   PutCountedString(out, fields.workingDirectory);
-  PutCountedString(out, fields.arguments);
+  if (hasArguments) PutCountedString(out, fields.arguments);
   PutU32(out, 0);  // terminal block
   return Result<std::string>::Of(std::move(out));
 }

@@ -13,7 +13,7 @@ struct ShellLinkFields {
   std::string targetPath;  // "C:\Ferravin Vorns\FERRAVIN.EXE", CP1252
   std::string name;        // the description shown for the shortcut
   std::string workingDirectory;
-  std::string arguments;   // written even when empty
+  std::string arguments;  // written even when empty
 };
 
 // The bytes of the .lnk file; 52 when a string is too long for its 16-bit count.

@@ -10,10 +10,10 @@ namespace platform {
 // The error numbers every failure is reported with.
 enum ErrorNumber : int {
   kOk = 0,
-  kBadFileName = 52,      // a refused name
-  kFileNotFound = 53,     // the file to copy or delete is missing
-  kDeviceIoError = 57,    // any other I/O failure
-  kDiskFull = 61,         // no space left
+  kBadFileName = 52,        // a refused name
+  kFileNotFound = 53,       // the file to copy or delete is missing
+  kDeviceIoError = 57,      // any other I/O failure
+  kDiskFull = 61,           // no space left
   kDeviceUnavailable = 68,  // no such drive
   kPermissionDenied = 70,   // not allowed by the host
   kDiskNotReady = 71,       // the drive's folder is missing

@@ -13,11 +13,15 @@ bool IsRefusedCharacter(char c) {
   return std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 }  // namespace
 
-bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool IsDeviceName(const std::string& name) {
   // The part before the first dot, without trailing spaces, decides: "CON.TXT" and "con " are

@@ -18,17 +18,17 @@ constexpr const char* kSingleDriveEstimate = ":   An estimated";
 constexpr const char* kSplitEstimate = ":  An estimated";
 constexpr const char* kNeededText = " additional bytes are needed.";
 
-// The counts arrive in signed 32-bit places but are the system's unsigned counts; the product is
-// taken in 64 bits, so a large drive is never short.
+// The counts arrive in signed 32-bit places but are the system's unsigned counts; their product
+// is taken in 64 bits, so that a large drive is never short. Beyond 64 bits it saturates.
 std::int64_t FreeBytes(std::int32_t sectorsPerCluster, std::int32_t freeClusters,
                        std::int32_t bytesPerSector) {
+  auto count = [](std::int32_t value) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value));
+  };
+  constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   std::uint64_t bytes = 0;
-  if (__builtin_mul_overflow(
-          static_cast<std::uint64_t>(static_cast<std::uint32_t>(sectorsPerCluster)),
-          static_cast<std::uint64_t>(static_cast<std::uint32_t>(freeClusters)), &bytes) ||
-      __builtin_mul_overflow(
-          bytes, static_cast<std::uint64_t>(static_cast<std::uint32_t>(bytesPerSector)), &bytes) ||
-      bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+  if (__builtin_mul_overflow(count(sectorsPerCluster), count(freeClusters), &bytes) ||
+      __builtin_mul_overflow(bytes, count(bytesPerSector), &bytes) || bytes > kMost) {
     return std::numeric_limits<std::int64_t>::max();
   }
   return static_cast<std::int64_t>(bytes);

@@ -1,0 +1,262 @@
+// Times the install sequence, run without a display on a temporary machine, against cp copying
+// the same payload to the same drive in the same run, and reports the ratio and peak memory.
+//
+//   install_bench [--dir DIR] [--rounds N] [--large-mib N] [--small-count N] [--small-kib N]
+//
+// Each payload is generated once; then, per round, one install and one cp run, each in its own
+// child process so that its peak memory (ru_maxrss) is its own. Times are medians over rounds.
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "host/dispatcher.h"
+#include "host/host.h"
+#include "platform/emulated_machine.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
+
+// A window that nobody sees: every box is answered as a user going straight through would.
+class HeadlessWindow : public host::WindowServices {
+ public:
+  int ShowMessage(const std::string& text, int flags, const std::string&) override {
+    boxes.push_back(text);
+    return (flags & host::kYesNo) ? host::kAnswerYes : host::kAnswerOk;
+  }
+  void SetPointer(host::Pointer) override {}
+  void ShowWindow() override {}
+  void Repaint() override {}
+  void BringToFront() override {}
+  host::ScreenSize Screen() override { return {1024, 768}; }
+  void Unload() override {}
+
+  std::vector<std::string> boxes;
+};
+
+struct Options {
+  fs::path dir = fs::temp_directory_path();
+  int rounds = 3;
+  std::uint64_t largeMiB = 512;
+  int smallCount = 2000;
+  std::uint64_t smallKiB = 16;
+};
+
+struct Measure {
+  double seconds = 0;
+  long peakKiB = 0;  // ru_maxrss of the child
+  bool ok = false;
+};
+
+struct Payload {
+  std::string name;
+  double target;  // the ratio we aim to stay under
+  std::function<void(const fs::path&)> generate;
+};
+
+// Fills a file with bytes that no file system can compress or leave as a hole.
+void WriteNoise(const fs::path& path, std::uint64_t bytes, std::uint64_t seed) {
+  std::vector<std::uint64_t> chunk(1 << 17);  // 1 MiB
+  std::ofstream out(path, std::ios::binary);
+  std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+  while (bytes > 0) {
+    for (auto& word : chunk) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      word = state;
+    }
+    std::uint64_t n = std::min<std::uint64_t>(bytes, chunk.size() * sizeof(chunk[0]));
+    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(n));
+    bytes -= n;
+  }
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Waits for a child and fills the measure from its exit status and resource use.
+Measure Wait(pid_t pid, std::chrono::steady_clock::time_point start) {
+  Measure m;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) < 0) return m;
+  m.seconds = Seconds(start);
+  m.peakKiB = usage.ru_maxrss;
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return m;
+}
+
+// The whole setup, as a user runs it: start-up, the target typed into the box, "Install".
+// Runs in the child; the exit status says whether the install completed.
+int InstallChild(const fs::path& machineRoot, const fs::path& setupDir, const std::string& target) {
+  prctl(PR_SET_NAME, "ferravin-setup");  // tells the install apart in a profile
+  auto machine = platform::EmulatedMachine::Open(machineRoot, setupDir);
+  HeadlessWindow window;
+  host::Host host(*machine, window);
+  app::FrmMain form(host);
+  host::Dispatcher dispatcher(host);
+  dispatcher.Dispatch([&] { app::Form_Resize(form); });
+  dispatcher.Dispatch([&] { form.txtInstallPath.SetText(target); });
+  dispatcher.Dispatch([&] { form.cmdContinue[0].Click(); });
+  if (window.boxes.empty() || window.boxes.back() != kCompleted) {
+    for (const auto& box : window.boxes) std::fprintf(stderr, "box: %s\n", box.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+Measure TimeInstall(const fs::path& machineRoot, const fs::path& setupDir,
+                    const std::string& target) {
+  std::fflush(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) _exit(InstallChild(machineRoot, setupDir, target));
+  return Wait(pid, start);
+}
+
+Measure TimeCp(const fs::path& source, const fs::path& target) {
+  std::string from = source.string(), to = target.string();
+  char cp[] = "cp", recursive[] = "-r";
+  char* argv[] = {cp, recursive, from.data(), to.data(), nullptr};
+  std::fflush(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) return {};
+  return Wait(pid, start);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Both copies land on the drive; neither run may find the other's dirty pages in its way.
+void Settle() {
+  sync();
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) return false;
+    std::string value = argv[++i];
+    if (arg == "--dir")
+      o.dir = value;
+    else if (arg == "--rounds")
+      o.rounds = std::stoi(value);
+    else if (arg == "--large-mib")
+      o.largeMiB = std::stoull(value);
+    else if (arg == "--small-count")
+      o.smallCount = std::stoi(value);
+    else if (arg == "--small-kib")
+      o.smallKiB = std::stoull(value);
+    else
+      return false;
+  }
+  return o.rounds > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: install_bench [--dir DIR] [--rounds N] [--large-mib N] "
+                 "[--small-count N] [--small-kib N]\n");
+    return 2;
+  }
+
+  std::string pattern = (options.dir / "ferravin-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path root = pattern;
+  const fs::path machineRoot = root / "machine";
+  const fs::path driveC = machineRoot / "c";
+
+  const std::vector<Payload> payloads{
+      {std::to_string(options.largeMiB) + " MiB, 1 file", 1.1,
+       [&](const fs::path& win32) { WriteNoise(win32 / "GAME.DAT", options.largeMiB << 20, 1); }},
+      {std::to_string(options.smallCount) + " files of " + std::to_string(options.smallKiB) +
+           " KiB",
+       1.5,
+       [&](const fs::path& win32) {
+         for (int i = 0; i < options.smallCount; ++i) {
+           WriteNoise(win32 / ("F" + std::to_string(100000 + i) + ".DAT"), options.smallKiB << 10,
+                      static_cast<std::uint64_t>(i) + 2);
+         }
+       }},
+  };
+
+  std::printf(
+      "| payload | ours (s) | cp (s) | ours / cp | target | peak RSS ours (KiB) | "
+      "peak RSS cp (KiB) |\n|---|---|---|---|---|---|---|\n");
+  bool allOk = true;
+  bool allWithinTarget = true;
+  for (std::size_t p = 0; p < payloads.size(); ++p) {
+    const Payload& payload = payloads[p];
+    // The distribution lies outside every drive, as a setup CD does; its payload is generated.
+    const fs::path setupDir = root / ("dist" + std::to_string(p));
+    fs::create_directories(setupDir / "win32");
+    payload.generate(setupDir / "win32");
+    std::ofstream(setupDir / "msvbvm50.dll") << "stand-in run-time library\n";
+
+    std::vector<double> ours, theirs;
+    long oursPeak = 0, theirsPeak = 0;
+    for (int round = 0; round < options.rounds; ++round) {
+      const std::string folder = "RUN" + std::to_string(round);
+      Settle();
+      Measure a = TimeInstall(machineRoot, setupDir, "C:\\" + folder);
+      Settle();
+      Measure b = TimeCp(setupDir / "win32", driveC / ("CP" + std::to_string(round)));
+      if (!a.ok || !b.ok) allOk = false;
+      ours.push_back(a.seconds);
+      theirs.push_back(b.seconds);
+      oursPeak = std::max(oursPeak, a.peakKiB);
+      theirsPeak = std::max(theirsPeak, b.peakKiB);
+      std::fprintf(stderr, "%s, round %d: ours %.3f s, cp %.3f s%s\n", payload.name.c_str(),
+                   round + 1, a.seconds, b.seconds, a.ok && b.ok ? "" : " (FAILED)");
+      std::error_code ec;
+      fs::remove_all(driveC / folder, ec);
+      fs::remove_all(driveC / ("CP" + std::to_string(round)), ec);
+    }
+    const double ratio = Median(ours) / Median(theirs);
+    if (ratio > payload.target) allWithinTarget = false;
+    std::printf("| %s | %.3f | %.3f | %.2f | <= %.1f | %ld | %ld |\n", payload.name.c_str(),
+                Median(ours), Median(theirs), ratio, payload.target, oursPeak, theirsPeak);
+    std::error_code ec;
+    fs::remove_all(setupDir, ec);
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+
+  if (!allOk) {
+    std::fprintf(stderr, "an install or a cp run failed\n");
+    return 1;
+  }
+  std::printf("\n%s\n", allWithinTarget ? "within target" : "OVER TARGET");
+  return 0;
+}

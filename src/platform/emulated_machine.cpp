@@ -1,0 +1,228 @@
+#include "platform/emulated_machine.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/codepage.h"
+#include "platform/file_ops.h"
+#include "platform/host_names.h"
+#include "platform/machine_impl.h"
+#include "platform/machine_root.h"
+#include "platform/windows_path.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxMachineIni = std::size_t{1} << 20;
+
+bool IsDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string LowerLetterName(char upper) {
+  return std::string(1, static_cast<char>(upper - 'A' + 'a'));
+}
+
+// The absolute, link-free form of a folder, as far as it exists.
+fs::path CanonicalFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path result = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  if (ec) result = fs::absolute(folder, ec).lexically_normal();
+  if (!result.has_filename() && result.has_relative_path()) result = result.parent_path();
+  return result;
+}
+
+// The machine names that lead from folder down to inside, when inside lies in folder.
+std::optional<std::vector<std::string>> NamesBelow(const fs::path& folder, const fs::path& inside) {
+  auto [f, i] = std::mismatch(folder.begin(), folder.end(), inside.begin(), inside.end());
+  if (f != folder.end()) return std::nullopt;
+  std::vector<std::string> names;
+  for (; i != inside.end(); ++i) {
+    if (i->empty()) continue;
+    auto name = Utf8ToCp1252Exact(i->string());
+    // A name that a Windows path cannot spell makes the folder unreachable from that drive.
+    if (!name || !CheckName(*name).ok() || StripTrailingSpacesAndDots(*name) != *name ||
+        *name == "." || *name == "..") {
+      return std::nullopt;
+    }
+    names.push_back(*name);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::unique_ptr<EmulatedMachine> EmulatedMachine::Open(const fs::path& root,
+                                                       const fs::path& programDir) {
+  std::error_code ec;
+  fs::path absoluteRoot = fs::absolute(root, ec);
+  if (ec || !EnsureMachineRoot(absoluteRoot).ok()) return nullptr;
+  auto ini = ReadHostFile(absoluteRoot / "machine.ini", kMaxMachineIni);
+  auto machine =
+      std::make_unique<MachineImpl>(absoluteRoot, ParseMachineConfig(ini.ok() ? ini.value : ""));
+  if (!machine->PlaceProgramFolder(programDir)) return nullptr;
+  return machine;
+}
+
+fs::path EmulatedMachine::DefaultRoot() {
+  return DefaultMachineRoot();
+}
+
+MachineImpl::MachineImpl(fs::path root, MachineConfig config)
+    : root_(std::move(root)), config_(std::move(config)) {}
+
+bool MachineImpl::PlaceProgramFolder(const fs::path& programDir) {
+  programHost_ = CanonicalFolder(programDir);
+  std::size_t bestDepth = 0;
+  bool inside = false;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!HasDriveEntry(letter)) continue;
+    std::error_code ec;
+    fs::path folder = fs::canonical(root_ / LowerLetterName(letter), ec);
+    if (ec) continue;  // not ready
+    auto names = NamesBelow(folder, programHost_);
+    std::size_t depth = static_cast<std::size_t>(std::distance(folder.begin(), folder.end()));
+    // When drives nest, the innermost one names the folder (a CD drive linked into C:).
+    if (!names || (inside && depth <= bestDepth)) continue;
+    inside = true;
+    bestDepth = depth;
+    programDrive_ = letter;
+    programNames_ = *names;
+  }
+  if (!inside) {
+    const std::string order = "DEFGHIJKLMNOPQRSTUVWXYZAB";
+    auto free = std::find_if(order.begin(), order.end(),
+                             [this](char letter) { return !HasDriveEntry(letter); });
+    if (free == order.end()) return false;
+    distributionDrive_ = *free;
+    programDrive_ = *free;
+    programNames_.clear();
+  }
+  currentDrive_ = programDrive_;
+  CurrentDirectoryOf(programDrive_) = programNames_;
+  return true;
+}
+
+bool MachineImpl::HasDriveEntry(char letter) const {
+  struct stat st;
+  if (lstat((root_ / LowerLetterName(letter)).c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+std::vector<std::string>& MachineImpl::CurrentDirectoryOf(char letter) {
+  return currentDirectories_[static_cast<std::size_t>(letter - 'A')];
+}
+
+Result<fs::path> MachineImpl::DriveFolder(char letter) {
+  using R = Result<fs::path>;
+  if (!IsDriveLetter(letter)) return R::Fail(kDeviceUnavailable);
+  letter = Upper(letter);
+  fs::path folder = programHost_;
+  if (distributionDrive_ != letter) {
+    if (!HasDriveEntry(letter)) return R::Fail(kDeviceUnavailable);
+    folder = root_ / LowerLetterName(letter);
+  }
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return R::Fail(kDiskNotReady);
+  return R::Of(folder);
+}
+
+std::vector<Drive> MachineImpl::Drives() {
+  std::vector<Drive> drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (distributionDrive_ != letter && !HasDriveEntry(letter)) continue;
+    drives.push_back(Drive{letter, config_.Label(letter)});
+  }
+  return drives;
+}
+
+Status MachineImpl::CheckDrive(char letter) {
+  return Status{DriveFolder(letter).error};
+}
+
+Status MachineImpl::ChangeDrive(char letter) {
+  if (auto folder = DriveFolder(letter); !folder.ok()) return Status{folder.error};
+  currentDrive_ = Upper(letter);
+  return Status{};
+}
+
+Result<MachineImpl::Location> MachineImpl::Locate(const std::string& path) {
+  using R = Result<Location>;
+  auto parsed = ParseWindowsPath(path);
+  if (!parsed.ok()) return R::Fail(parsed.error);
+  Location location;
+  location.drive = parsed.value.drive.value_or(currentDrive_);
+  auto folder = DriveFolder(location.drive);
+  if (!folder.ok()) return R::Fail(folder.error);
+
+  std::vector<std::string> base;
+  if (!parsed.value.rooted) base = CurrentDirectoryOf(location.drive);
+  location.names = ApplyNames(std::move(base), parsed.value.names);
+  location.host = folder.value;
+  bool existing = true;
+  for (std::string& name : location.names) {
+    // Below the first new name nothing exists, so there is nothing to look up.
+    auto stored = existing ? FindStoredName(location.host, name) : std::nullopt;
+    if (stored) name = *stored;
+    existing = stored.has_value();
+    auto hostName = HostName(name);
+    if (!hostName.ok()) return R::Fail(hostName.error);
+    location.host /= hostName.value;
+  }
+  return R::Of(std::move(location));
+}
+
+Result<fs::path> MachineImpl::HostPath(const std::string& windowsPath) {
+  auto location = Locate(windowsPath);
+  if (!location.ok()) return Result<fs::path>::Fail(location.error);
+  return Result<fs::path>::Of(location.value.host);
+}
+
+Result<std::string> MachineImpl::FullPath(const std::string& path) {
+  auto location = Locate(path);
+  if (!location.ok()) return Result<std::string>::Fail(location.error);
+  return Result<std::string>::Of(FormatWindowsPath({location.value.drive, location.value.names}));
+}
+
+Result<std::string> MachineImpl::ExistingDirectory(const std::string& path) {
+  auto location = Locate(path);
+  if (!location.ok()) return Result<std::string>::Fail(location.error);
+  struct stat st;
+  if (stat(location.value.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return Result<std::string>::Fail(kPathNotFound);
+  }
+  return Result<std::string>::Of(FormatWindowsPath({location.value.drive, location.value.names}));
+}
+
+Status MachineImpl::ChangeDirectory(const std::string& path) {
+  if (path.empty()) return Status{kPathNotFound};
+  auto location = Locate(path);
+  if (!location.ok()) return Status{location.error};
+  struct stat st;
+  if (stat(location.value.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return Status{kPathNotFound};
+  }
+  CurrentDirectoryOf(location.value.drive) = location.value.names;
+  return Status{};
+}
+
+int MissingError(const fs::path& host, int whenParentExists) {
+  struct stat st;
+  if (stat(host.parent_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return whenParentExists;
+  return kPathNotFound;
+}
+
+std::string JoinWindowsPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || IsPathSeparator(dir.back())) return dir + name;
+  return dir + "\\" + name;
+}
+
+}  // namespace platform

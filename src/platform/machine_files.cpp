@@ -1,0 +1,134 @@
+// File and directory operations of the emulated machine.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_ops.h"
+#include "platform/host_names.h"
+#include "platform/machine_impl.h"
+#include "platform/text_case.h"
+
+namespace platform {
+namespace {
+
+bool IsReadOnly(const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> MachineImpl::ListNames(const std::string& path, bool directories) {
+  using R = Result<std::vector<std::string>>;
+  auto location = Locate(path);
+  if (!location.ok()) return R::Fail(location.error);
+  auto entries = ListHostDirectory(location.value.host);
+  if (!entries.ok()) return R::Fail(entries.error);
+  const EntryKind wanted = directories ? EntryKind::kDirectory : EntryKind::kFile;
+  std::vector<std::string> names;
+  for (auto& entry : entries.value) {
+    if (entry.kind == wanted) names.push_back(std::move(entry.name));
+  }
+  SortIgnoringCase(names);
+  return R::Of(std::move(names));
+}
+
+Result<std::vector<std::string>> MachineImpl::Subdirectories(const std::string& path) {
+  return ListNames(path, true);
+}
+
+Result<std::vector<std::string>> MachineImpl::Files(const std::string& path) {
+  return ListNames(path, false);
+}
+
+Status MachineImpl::CopyFile(const std::string& source, const std::string& target) {
+  auto from = Locate(source);
+  if (!from.ok()) return Status{from.error};
+  struct stat st;
+  if (stat(from.value.host.c_str(), &st) != 0) {
+    int err = errno;
+    return Status{err == ENOENT ? MissingError(from.value.host, kFileNotFound)
+                                : ErrorFromErrno(err)};
+  }
+  if (!S_ISREG(st.st_mode)) return Status{kPathFileAccess};
+
+  auto to = Locate(target);
+  if (!to.ok()) return Status{to.error};
+  if (lstat(to.value.host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Status{kPathFileAccess};
+    // As on Windows, a read-only file is not overwritten.
+    if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
+  } else if (errno == ENOENT || errno == ENOTDIR) {
+    if (MissingError(to.value.host, kOk) != kOk) return Status{kPathNotFound};
+  }
+  return CopyHostFile(from.value.host, to.value.host);
+}
+
+Status MachineImpl::DeleteFile(const std::string& path) {
+  auto location = Locate(path);
+  if (!location.ok()) return Status{location.error};
+  const auto& host = location.value.host;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return Status{MissingError(host, kFileNotFound)};
+    return Status{ErrorFromErrno(err)};
+  }
+  if (S_ISDIR(st.st_mode)) return Status{kFileNotFound};  // not a file
+  if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
+  if (unlink(host.c_str()) != 0) return Status{ErrorFromErrno(errno)};
+  return Status{};
+}
+
+Status MachineImpl::MakeDirectory(const std::string& path) {
+  if (path.empty()) return Status{kPathNotFound};
+  auto location = Locate(path);
+  if (!location.ok()) return Status{location.error};
+  const auto& host = location.value.host;
+  struct stat st;
+  if (location.value.names.empty() || lstat(host.c_str(), &st) == 0) {
+    return Status{kPathFileAccess};
+  }
+  if (MissingError(host, kOk) != kOk) return Status{kPathNotFound};
+  if (mkdir(host.c_str(), 0777) != 0) {
+    int err = errno;
+    return Status{err == ENOENT ? kPathNotFound : ErrorFromErrno(err)};
+  }
+  return Status{};
+}
+
+Status MachineImpl::RemoveDirectory(const std::string& path) {
+  auto location = Locate(path);
+  if (!location.ok()) return Status{location.error};
+  if (location.value.names.empty()) return Status{kPathFileAccess};  // a drive's root stays
+  const auto& host = location.value.host;
+  struct stat st;
+  // A link is never followed: only a real directory is removed.
+  if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Status{kPathNotFound};
+  if (rmdir(host.c_str()) != 0) {
+    int err = errno;
+    return Status{err == EBUSY ? kPathFileAccess : ErrorFromErrno(err)};
+  }
+  return Status{};
+}
+
+Status MachineImpl::SetNormalAttributes(const std::string& path) {
+  auto location = Locate(path);
+  if (!location.ok()) return Status{location.error};
+  const auto& host = location.value.host;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return Status{MissingError(host, kFileNotFound)};
+    return Status{ErrorFromErrno(err)};
+  }
+  // A link has no attributes of its own, and what it points to is not ours to change. Hidden
+  // (a leading dot) is part of the name and stays; there are no system or archive attributes.
+  if (S_ISLNK(st.st_mode) || !IsReadOnly(st)) return Status{};
+  if (chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+    return Status{ErrorFromErrno(errno)};
+  }
+  return Status{};
+}
+
+}  // namespace platform

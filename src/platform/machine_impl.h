@@ -1,0 +1,99 @@
+// The emulated machine's state and operations behind EmulatedMachine: the root, the settings of
+// machine.ini, the program folder's drive, and the current drive and directories. Internal to
+// the platform layer; its operations are spread over the machine_*.cpp files by subject.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/emulated_machine.h"
+#include "platform/machine_config.h"
+
+namespace platform {
+
+class MachineImpl final : public EmulatedMachine {
+ public:
+  MachineImpl(std::filesystem::path root, MachineConfig config);
+  // Places the program folder on a drive (its own when it lies outside every drive) and makes
+  // it current. False when no letter is free for it.
+  bool PlaceProgramFolder(const std::filesystem::path& programDir);
+
+  // Drives and paths (emulated_machine.cpp)
+  std::vector<Drive> Drives() override;
+  Status CheckDrive(char letter) override;
+  char CurrentDrive() override { return currentDrive_; }
+  Status ChangeDrive(char letter) override;
+  Status ChangeDirectory(const std::string& path) override;
+  Result<std::string> FullPath(const std::string& path) override;
+  Result<std::string> ExistingDirectory(const std::string& path) override;
+  Result<std::filesystem::path> HostPath(const std::string& windowsPath) override;
+
+  // Files and directories (machine_files.cpp)
+  Result<std::vector<std::string>> Subdirectories(const std::string& path) override;
+  Result<std::vector<std::string>> Files(const std::string& path) override;
+  Status CopyFile(const std::string& source, const std::string& target) override;
+  Status DeleteFile(const std::string& path) override;
+  Status MakeDirectory(const std::string& path) override;
+  Status RemoveDirectory(const std::string& path) override;
+  Status SetNormalAttributes(const std::string& path) override;
+
+  // System information (machine_system.cpp)
+  std::string ProgramDirectory() override;
+  std::string WindowsDirectory() override { return config_.windowsDirectory; }
+  std::string SystemDirectory() override { return config_.systemDirectory; }
+  std::uint32_t Version() override { return config_.version; }
+  Status DiskFreeSpace(const std::string& root, FreeSpace& out) override;
+  std::string ThousandSeparator() override { return config_.thousandSeparator; }
+
+  // Profile files (machine_profiles.cpp)
+  std::optional<std::string> ReadProfileString(const std::string& file, const std::string& section,
+                                               const std::string& key) override;
+  Status WriteProfileString(const std::string& file, const std::string& section,
+                            const std::string& key, const std::string& value) override;
+
+  // Start-menu folders and shortcuts (machine_shortcuts.cpp)
+  Status CreateShellFolder(const std::string& folder) override;
+  Status CreateShellLink(const std::string& folder, const std::string& caption,
+                         const std::string& target, const std::string& arguments) override;
+
+ private:
+  // Where a Windows path lies: its drive, its names below the root (the stored spelling for
+  // those that exist, the given one for the rest) and the host path.
+  struct Location {
+    char drive = 'C';
+    std::vector<std::string> names;
+    std::filesystem::path host;
+  };
+
+  // Resolves a path against the current drive and directories. 52, 68 or 71 on failure.
+  Result<Location> Locate(const std::string& path);
+  // The host folder of a ready drive; 68 for no such drive, 71 when not ready.
+  Result<std::filesystem::path> DriveFolder(char letter);
+  bool HasDriveEntry(char letter) const;
+  std::vector<std::string>& CurrentDirectoryOf(char letter);
+  // Directory listing filtered by kind, in case-insensitive order.
+  Result<std::vector<std::string>> ListNames(const std::string& path, bool directories);
+  // The names of "Start Menu\Programs\<folder>" below the Windows directory; 52 for a folder
+  // name that would leave it.
+  Result<std::string> ProgramsFolder(const std::string& folder);
+
+  std::filesystem::path root_;
+  MachineConfig config_;
+  std::filesystem::path programHost_;
+  char programDrive_ = 'C';
+  std::vector<std::string> programNames_;
+  std::optional<char> distributionDrive_;  // the program folder's own drive, when it has one
+  char currentDrive_ = 'C';
+  std::array<std::vector<std::string>, 26> currentDirectories_;
+};
+
+// The error for a missing host path: whenParentExists when its folder is there, else 76.
+int MissingError(const std::filesystem::path& host, int whenParentExists);
+
+// dir + "\" + name, without doubling a separator that dir ends in.
+std::string JoinWindowsPath(const std::string& dir, const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// Profile (INI) files of the emulated machine: read by full path, written by atomic replacement.
+#include <sys/stat.h>
+
+#include "platform/file_ops.h"
+#include "platform/machine_impl.h"
+#include "platform/profile_file.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
+
+}  // namespace
+
+std::optional<std::string> MachineImpl::ReadProfileString(const std::string& file,
+                                                          const std::string& section,
+                                                          const std::string& key) {
+  auto location = Locate(file);
+  if (!location.ok()) return std::nullopt;
+  auto text = ReadHostFile(location.value.host, kMaxProfileBytes);
+  if (!text.ok()) return std::nullopt;
+  return ReadProfileValue(text.value, section, key);
+}
+
+Status MachineImpl::WriteProfileString(const std::string& file, const std::string& section,
+                                       const std::string& key, const std::string& value) {
+  if (Status entry = CheckProfileEntry(section, key, value); !entry.ok()) return entry;
+  auto location = Locate(file);
+  if (!location.ok()) return Status{location.error};
+  if (location.value.names.empty()) return Status{kPathFileAccess};
+  const auto& host = location.value.host;
+
+  std::optional<mode_t> mode;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Status{kPathFileAccess};
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return Status{kPermissionDenied};
+    if (S_ISREG(st.st_mode)) mode = st.st_mode & 0777;
+  } else if (MissingError(host, kOk) != kOk) {
+    return Status{kPathNotFound};
+  }
+
+  std::string text;
+  auto existing = ReadHostFile(host, kMaxProfileBytes);
+  if (existing.ok()) text = std::move(existing.value);
+  // A file that is there but cannot be read is not replaced: its other lines would be lost.
+  if (!existing.ok() && existing.error != kFileNotFound) return Status{existing.error};
+  return WriteFileAtomically(host, WriteProfileValue(text, section, key, value), mode);
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "ui/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "host/window_services.h"
+#include "ui/fonts.h"
+#include "ui/text_convert.h"
+
+namespace ui {
+namespace {
+
+constexpr int kIconMask = 0x70;
+constexpr int kButtonMask = 0x07;
+
+QMessageBox::Icon IconFor(int flags) {
+  switch (flags & kIconMask) {
+    case host::kCritical:
+      return QMessageBox::Critical;
+    case host::kQuestion:
+      return QMessageBox::Question;
+    case host::kExclamation:
+      return QMessageBox::Warning;
+    case host::kInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int ShowMessageBox(QWidget* parent, const std::string& text, int flags, const std::string& title) {
+  QMessageBox box(parent);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setFont(ControlFont());
+  box.setWindowTitle(ToQString(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(ToQString(text));
+  box.setIcon(IconFor(flags));
+  if ((flags & kButtonMask) == host::kYesNo) {
+    QPushButton* yes = box.addButton(QMessageBox::Yes);
+    QPushButton* no = box.addButton(QMessageBox::No);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? host::kAnswerYes : host::kAnswerNo;
+  }
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+  return host::kAnswerOk;
+}
+
+}  // namespace ui

@@ -1,0 +1,69 @@
+// The Windows functions' buffer conventions over the platform.
+#include "host/system_functions.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/forwarding_platform.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+using testing_support::TempMachine;
+
+class LongWindowsDir : public platform::ForwardingPlatform {
+ public:
+  using ForwardingPlatform::ForwardingPlatform;
+  std::string windows;
+  std::string WindowsDirectory() override { return windows; }
+};
+
+TEST(SystemFunctionsTest, DirectoryFitsOrReportsTheSizeNeeded) {
+  TempMachine machine;
+  LongWindowsDir platform(machine.Machine());
+  struct Case {
+    std::string directory;
+    std::uint32_t size;
+    std::uint32_t answer;
+    std::string buffer;  // as it comes back
+  };
+  const std::string fits(144, 'A');
+  const Case cases[] = {
+      {"C:\\WINDOWS", 145, 10, std::string("C:\\WINDOWS") + '\0'},
+      {fits, 145, 144, fits + '\0'},
+      {fits + "B", 145, 146, std::string(145, '\0')},  // too long: nothing written
+  };
+  for (const Case& c : cases) {
+    platform.windows = c.directory;
+    std::string buffer(c.size, '\0');
+    EXPECT_EQ(host::GetWindowsDirectoryA(platform, buffer, c.size), c.answer) << c.directory;
+    EXPECT_EQ(buffer.substr(0, c.buffer.size()), c.buffer) << c.directory;
+  }
+}
+
+TEST(SystemFunctionsTest, ProfileReadCutsToBufferAndFallsBackToDefault) {
+  TempMachine machine;
+  auto& p = machine.Machine();
+  ASSERT_EQ(host::WritePrivateProfileStringA(p, "Settings", "InstallPath", std::string(130, 'x'),
+                                             "ferravin.ini"),
+            1);
+  EXPECT_TRUE(machine.Exists("C:\\WINDOWS\\ferravin.ini"));
+
+  std::string buffer(128, ' ');
+  EXPECT_EQ(host::GetPrivateProfileStringA(p, "Settings", "InstallPath", "", buffer, 128,
+                                           "ferravin.ini"),
+            127u);
+  EXPECT_EQ(host::GetPrivateProfileValue(p, "settings", "installpath", "", "ferravin.ini"),
+            std::string(130, 'x'));
+  EXPECT_EQ(host::GetPrivateProfileValue(p, "Settings", "Other", "dflt", "ferravin.ini"), "dflt");
+}
+
+TEST(SystemFunctionsTest, FreeSpaceQueryLeavesCountsOnFailure) {
+  TempMachine machine;
+  std::int32_t spc = 7, bps = 7, free = 7, total = 7;
+  EXPECT_EQ(host::GetDiskFreeSpaceA(machine.Machine(), ":\\", spc, bps, free, total), 0);
+  EXPECT_EQ(spc + bps + free + total, 28);
+  EXPECT_NE(host::GetDiskFreeSpaceA(machine.Machine(), "C:\\", spc, bps, free, total), 0);
+  EXPECT_GT(static_cast<std::int64_t>(spc) * bps, 0);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The removal from the press of "Uninstall": the confirmation, what is deleted and what stays,
+// the one warning for a step that fails, and the end of the program on every path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/forwarding_platform.h"
+#include "support/setup_fixture.h"
+#include "support/setup_session.h"
+#include "support/temp_machine.h"
+
+namespace fs = std::filesystem;
+using testing_support::PressInstall;
+using testing_support::PressUninstall;
+using testing_support::SetupFixture;
+using testing_support::SetupSession;
+using testing_support::TempMachine;
+
+namespace {
+
+constexpr const char* kPrompt = "This will remove Ferravin Vorns from your system.\n\rProceed ?";
+constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
+constexpr const char* kWarning =
+    "Some components could not be removed. You will need to remove these manually.";
+constexpr const char* kGame = "C:\\Ferravin Vorns";
+constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
+constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
+const std::vector<std::string> kPayload{"FERRAVIN.EXE", "README.TXT", "VORNEDIT.EXE"};
+const std::vector<std::string> kLinks{"Ferravin Vorns.lnk", "Ferravin Vorns Field Editor.lnk",
+                                      "Ferravin Vorns Read Me.lnk"};
+
+// Lays down what an install to folder leaves: the payload, the record and the shortcuts.
+void PlantInstall(TempMachine& machine, const std::string& folder = kGame,
+                  const std::string& recorded = "") {
+  for (const auto& name : kPayload) machine.WriteFile(folder + "\\" + name, "game file");
+  machine.WriteFile(kRecord,
+                    "[Settings]\r\nInstallPath=" + (recorded.empty() ? folder : recorded) + "\r\n");
+  for (const auto& link : kLinks) machine.WriteFile(std::string(kProgramFolder) + "\\" + link, "L");
+}
+
+// Every entry below the machine's root, as relative host paths.
+std::set<std::string> Tree(const TempMachine& machine) {
+  std::set<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(machine.Root())) {
+    entries.insert(fs::relative(entry.path(), machine.Root()).string());
+  }
+  return entries;
+}
+
+std::set<std::string> Without(std::set<std::string> tree, const std::vector<fs::path>& gone,
+                              const TempMachine& machine) {
+  for (const auto& path : gone) tree.erase(fs::relative(path, machine.Root()).string());
+  return tree;
+}
+
+template <class Setup>
+std::vector<std::string> BoxTexts(const Setup& setup) {
+  std::vector<std::string> texts;
+  for (const auto& box : setup.window.boxes) texts.push_back(box.text);
+  return texts;
+}
+
+// Starts the setup on a planted install and presses "Uninstall" (answered Yes unless scripted).
+void StartAndUninstall(SetupFixture& f) {
+  f.Start();
+  ASSERT_TRUE(f.form.cmdUnin.visible);
+  PressUninstall(f);
+}
+
+TEST(Removal, AnsweringNoTouchesNothingAndEnds) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  const auto before = Tree(f.machine);
+  f.window.answers = {host::kAnswerNo};
+
+  StartAndUninstall(f);
+
+  EXPECT_TRUE(f.Ended());
+  EXPECT_EQ(f.window.unloads, 1);
+  ASSERT_EQ(f.window.boxes.size(), 1u);
+  const auto& prompt = f.window.boxes[0];
+  // A line feed, then a carriage return, between the two sentences.
+  EXPECT_EQ(prompt.text, std::string("This will remove Ferravin Vorns from your system.") +
+                             char(10) + char(13) + "Proceed ?");
+  EXPECT_EQ(prompt.flags, host::kQuestion + host::kYesNo);
+  EXPECT_EQ(prompt.title, host::kApplicationTitle);
+  EXPECT_EQ(Tree(f.machine), before);
+}
+
+TEST(Removal, AFullInstallIsRemovedAndUninstallIsNoLongerOffered) {
+  SetupFixture f;
+  f.Start();
+  PressInstall(f);
+  ASSERT_TRUE(f.Ended());
+  ASSERT_TRUE(f.machine.Exists(kProgramFolder));
+
+  f.machine.Reopen();
+  SetupSession second(f.machine.Machine());
+  second.Start();
+  ASSERT_TRUE(second.form.cmdUnin.visible);
+  PressUninstall(second);
+
+  EXPECT_TRUE(second.Ended());
+  EXPECT_EQ(BoxTexts(second), (std::vector<std::string>{kPrompt, kRemoved}));
+  EXPECT_EQ(second.window.boxes[1].flags, host::kOkOnly);
+  EXPECT_EQ(second.window.boxes[1].title, host::kApplicationTitle);
+  EXPECT_FALSE(f.machine.Exists(kGame));
+  EXPECT_FALSE(f.machine.Exists(kRecord));
+  EXPECT_FALSE(f.machine.Exists(kProgramFolder));
+  EXPECT_TRUE(f.machine.Exists("C:\\WINDOWS\\Start Menu\\Programs"));
+  // The removal changes neither the pointer nor the status text, nor shows the bar.
+  EXPECT_TRUE(second.window.pointerChanges.empty());
+  EXPECT_FALSE(second.form.lblBar.visible);
+
+  f.machine.Reopen();
+  SetupSession third(f.machine.Machine());
+  third.Start();
+  EXPECT_FALSE(third.form.cmdUnin.visible);
+  EXPECT_EQ(third.form.InstalledPath, "");
+}
+
+TEST(Removal, ARecordedFolderThatIsGoneWarnsDeletesNothingAndIsOfferedAgain) {
+  SetupFixture f;
+  PlantInstall(f.machine, "C:\\Elsewhere");
+  fs::remove_all(f.machine.Host("C:\\Elsewhere"));
+  const auto before = Tree(f.machine);
+
+  StartAndUninstall(f);
+
+  EXPECT_TRUE(f.Ended());
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kWarning}));
+  EXPECT_EQ(f.window.boxes[1].flags, host::kExclamation);
+  EXPECT_EQ(f.window.boxes[1].title, host::kApplicationTitle);
+  EXPECT_EQ(Tree(f.machine), before);
+
+  f.machine.Reopen();
+  SetupSession again(f.machine.Machine());
+  again.Start();
+  EXPECT_TRUE(again.form.cmdUnin.visible);
+  EXPECT_EQ(again.form.InstalledPath, "C:\\Elsewhere");
+}
+
+// A step that fails leaves the sequence at once: the files after it, the record and the
+// shortcuts stay, and only the warning is shown.
+TEST(Removal, AFileThatCannotBeDeletedStopsTheRemovalThere) {
+  struct LockedReadMe : platform::ForwardingPlatform {
+    using ForwardingPlatform::ForwardingPlatform;
+    platform::Status DeleteFile(const std::string& path) override {
+      if (path.ends_with("\\README.TXT")) return {platform::kPermissionDenied};
+      return ForwardingPlatform::DeleteFile(path);
+    }
+  };
+  TempMachine machine;
+  PlantInstall(machine);
+  LockedReadMe locked(machine.Machine());
+  SetupSession s(locked);
+  s.Start();
+  PressUninstall(s);
+
+  EXPECT_TRUE(s.Ended());
+  EXPECT_EQ(BoxTexts(s), (std::vector<std::string>{kPrompt, kWarning}));
+  EXPECT_FALSE(machine.Exists("C:\\Ferravin Vorns\\FERRAVIN.EXE"));
+  EXPECT_TRUE(machine.Exists("C:\\Ferravin Vorns\\README.TXT"));
+  EXPECT_TRUE(machine.Exists("C:\\Ferravin Vorns\\VORNEDIT.EXE"));
+  EXPECT_TRUE(machine.Exists(kRecord));
+  for (const auto& link : kLinks)
+    EXPECT_TRUE(machine.Exists(std::string(kProgramFolder) + "\\" + link));
+}
+
+TEST(Removal, WhatTheListLeavesOutStaysAndSoDoesTheFolder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> others;  // files, relative to the game folder, that must stay
+  };
+  const Case cases[] = {
+      {"a subfolder", {"SAVES\\GAME1.SAV"}},
+      {"a hidden file", {".settings"}},
+      {"the player's own files", {"SAVE01.SAV", "notes.txt"}},
+      {"a file named like the payload but longer", {"README.TXT.BAK", "FERRAVIN.EX"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupFixture f;
+    PlantInstall(f.machine);
+    for (const auto& other : c.others)
+      f.machine.WriteFile(std::string(kGame) + "\\" + other, "mine");
+
+    StartAndUninstall(f);
+
+    EXPECT_TRUE(f.Ended());
+    EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+    for (const auto& name : kPayload)
+      EXPECT_FALSE(f.machine.Exists(std::string(kGame) + "\\" + name));
+    for (const auto& other : c.others) {
+      EXPECT_EQ(f.machine.Read(std::string(kGame) + "\\" + other), "mine") << other;
+    }
+    EXPECT_FALSE(f.machine.Exists(kRecord));
+    EXPECT_FALSE(f.machine.Exists(kProgramFolder));
+  }
+}
+
+TEST(Removal, PayloadNamesMatchInAnyLetterCase) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  fs::rename(f.machine.Host("C:\\Ferravin Vorns\\README.TXT"),
+             f.machine.Host("C:\\Ferravin Vorns") / "ReadMe.txt");
+
+  StartAndUninstall(f);
+
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+  EXPECT_FALSE(f.machine.Exists(kGame));
+}
+
+TEST(Removal, ARecordNamingTheWindowsDirectoryTouchesOnlyPayloadNamesThere) {
+  SetupFixture f;
+  PlantInstall(f.machine, kGame, "C:\\WINDOWS");
+  f.machine.WriteFile("C:\\WINDOWS\\WIN.INI", "[windows]\r\n");
+  f.machine.WriteFile("C:\\WINDOWS\\SYSTEM.INI", "[boot]\r\n");
+  f.machine.WriteFile("C:\\WINDOWS\\EXPLORER.EXE", "shell");
+  f.machine.WriteFile("C:\\WINDOWS\\SYSTEM\\KERNEL32.DLL", "kernel");
+  f.machine.WriteFile("C:\\WINDOWS\\readme.txt", "a payload name in another case");
+  const auto before = Tree(f.machine);
+
+  StartAndUninstall(f);
+
+  EXPECT_TRUE(f.Ended());
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+  fs::path programFolder = f.machine.Host(kProgramFolder);
+  std::vector<fs::path> gone{f.machine.Host("C:\\WINDOWS") / "readme.txt",
+                             f.machine.Host("C:\\WINDOWS") / "ferravin.ini", programFolder};
+  for (const auto& link : kLinks) gone.push_back(programFolder / link);
+  // Everything else on the machine is as it was, the game folder included.
+  EXPECT_EQ(Tree(f.machine), Without(before, gone, f.machine));
+}
+
+TEST(Removal, ALinkWithAPayloadNameIsDeletedAndWhatItPointsToStays) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  f.machine.WriteFile("C:\\DOCS\\MINE.TXT", "the player's text");
+  fs::path link = f.machine.Host("C:\\Ferravin Vorns\\README.TXT");
+  fs::remove(link);
+  fs::create_symlink(f.machine.Host("C:\\DOCS\\MINE.TXT"), link);
+
+  StartAndUninstall(f);
+
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_EQ(f.machine.Read("C:\\DOCS\\MINE.TXT"), "the player's text");
+  EXPECT_FALSE(f.machine.Exists(kGame));
+}
+
+TEST(Removal, ShortcutsAreNamesEndingInLnkInAnyCase) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  const std::vector<std::string> shortcuts{"Upper.LNK", "Mixed.Lnk", "nodotlnk", "lnk"};
+  const std::vector<std::string> others{"Notes.txt", "Old.lnk.bak"};
+  for (const auto& name : shortcuts) f.machine.WriteFile(std::string(kProgramFolder) + "\\" + name);
+  for (const auto& name : others) f.machine.WriteFile(std::string(kProgramFolder) + "\\" + name);
+
+  StartAndUninstall(f);
+
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+  for (const auto& name : kLinks)
+    EXPECT_FALSE(f.machine.Exists(std::string(kProgramFolder) + "\\" + name));
+  for (const auto& name : shortcuts) {
+    EXPECT_FALSE(f.machine.Exists(std::string(kProgramFolder) + "\\" + name)) << name;
+  }
+  for (const auto& name : others) {
+    EXPECT_TRUE(f.machine.Exists(std::string(kProgramFolder) + "\\" + name)) << name;
+  }
+}
+
+TEST(Removal, OneTrailingBackslashIsDroppedFromTheRecordedPath) {
+  struct Case {
+    std::string recorded;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"C:\\Ferravin Vorns\\", "C:\\Ferravin Vorns"},
+      {"C:\\Ferravin Vorns\\\\", "C:\\Ferravin Vorns\\"},
+      {"C:\\Ferravin Vorns", "C:\\Ferravin Vorns"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    SetupFixture f;
+    PlantInstall(f.machine, kGame, c.recorded);
+
+    StartAndUninstall(f);
+
+    EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+    EXPECT_EQ(f.form.InstalledPath, c.after);
+    for (const auto& name : kPayload)
+      EXPECT_FALSE(f.machine.Exists(std::string(kGame) + "\\" + name));
+  }
+}
+
+TEST(Removal, ATrailingBackslashDoesNotKeepTheFolder) {
+  SetupFixture f;
+  PlantInstall(f.machine, kGame, "C:\\Ferravin Vorns\\");
+
+  StartAndUninstall(f);
+
+  EXPECT_FALSE(f.machine.Exists(kGame));
+}
+
+TEST(Removal, AStartMenuOutsideTheWindowsDirectoryWarnsAfterTheFilesAndRecord) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  const std::string elsewhere = "C:\\Profiles\\Start Menu\\Programs\\Ferravin Vorns";
+  fs::remove_all(f.machine.Host(kProgramFolder));
+  for (const auto& link : kLinks) f.machine.WriteFile(elsewhere + "\\" + link, "L");
+
+  StartAndUninstall(f);
+
+  EXPECT_TRUE(f.Ended());
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kWarning}));
+  EXPECT_FALSE(f.machine.Exists(kGame));
+  EXPECT_FALSE(f.machine.Exists(kRecord));
+  for (const auto& link : kLinks) EXPECT_TRUE(f.machine.Exists(elsewhere + "\\" + link));
+}
+
+}  // namespace
