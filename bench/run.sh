@@ -7,6 +7,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build_dir=${BUILD_DIR:-$source_dir/build-bench}
 
-cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERRAVIN_TESTS=OFF >/dev/null
+cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERRAVIN_TESTS=OFF -DFERRAVIN_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j2 --target install_bench
 "$build_dir/bench/install_bench" "$@"

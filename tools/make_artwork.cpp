@@ -24,8 +24,8 @@ constexpr int kIconColours = 16;
 Bytes MakeBackground() {
   artwork::Canvas canvas = artwork::PaintBackground();
   // White for the panes and black for the shadows are fixed; the rest follows the artwork.
-  std::vector<artwork::Rgb> palette = artwork::MedianCutPalette(
-      canvas, kPictureColours, {{255, 255, 255}, {0, 0, 0}});
+  std::vector<artwork::Rgb> palette =
+      artwork::MedianCutPalette(canvas, kPictureColours, {{255, 255, 255}, {0, 0, 0}});
   return artwork::EncodeBitmap8(artwork::MapToPalette(canvas, palette, 6));
 }
 
@@ -42,7 +42,8 @@ Bytes MakeIcon() {
 
 void WriteBinary(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

@@ -88,10 +88,11 @@ ControlWidgets BuildControlWidgets(app::FrmMain& form, QWidget* window) {
   w.lblFreeSpaceRequired = MakeLabel(w, form.lblFreeSpaceRequired, picture, "Space Required");
   w.Label3[0] = MakeLabel(w, form.Label3[0], picture);
   w.lblFreeSpaceInstall = MakeLabel(w, form.lblFreeSpaceInstall, picture, "Space Available");
-  w.Label4 = MakeLabel(w, form.Label4, picture);
-
+  // The path box comes before its caption, so that a reader looking for the control named
+  // "Installation Path" meets the box first; the caption is its buddy.
   w.txtInstallPath = Make<QLineEdit>(w, form.txtInstallPath, picture, "Installation Path");
   w.txtInstallPath->setTextMargins(0, 0, 0, 0);
+  w.Label4 = MakeLabel(w, form.Label4, picture);
   w.Label4->setBuddy(w.txtInstallPath);
 
   w.Label2 = MakeLabel(w, form.Label2, picture);

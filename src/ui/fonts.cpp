@@ -21,8 +21,8 @@ QFont ControlFont() {
     return font;
   }
   QFont font;
-  font.setFamilies({"Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans",
-                    "DejaVu Sans"});
+  font.setFamilies(
+      {"Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans", "DejaVu Sans"});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(kDesignPixels);
   font.setWeight(QFont::Normal);

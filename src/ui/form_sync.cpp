@@ -36,8 +36,7 @@ QRect PlacedRect(const host::Control& control) {
   const host::Rect& r = control.rect;
   if (control.parent == nullptr) return {r.left, r.top, r.width, r.height};
   // Children of the picture box sit inside its border.
-  return {r.left + PictureBoxWidget::kBorder, r.top + PictureBoxWidget::kBorder, r.width,
-          r.height};
+  return {r.left + PictureBoxWidget::kBorder, r.top + PictureBoxWidget::kBorder, r.width, r.height};
 }
 
 void Place(QWidget* widget, const QRect& rect) {
@@ -47,6 +46,11 @@ void Place(QWidget* widget, const QRect& rect) {
 void SyncLabel(const host::Label& label, QLabel* widget) {
   QString text = ToQString(label.caption);
   if (widget->text() != text) widget->setText(text);
+  // A label named for what it shows (a figure) still lets a reader read the figure: screen
+  // readers take a label's name as its text, so the text goes into the description as well.
+  if (!widget->accessibleName().isEmpty() && widget->accessibleDescription() != text) {
+    widget->setAccessibleDescription(text);
+  }
   ApplyColours(label, widget, QPalette::Window, QPalette::WindowText);
   QRect rect = PlacedRect(label);
   // An auto-sized label fits its text.
@@ -71,9 +75,8 @@ struct Span {
 // The widget units that the first `characters` characters of the box's text take.
 int UnitsOf(const host::TextBox& box, int characters) {
   int count = std::clamp(characters, 0, static_cast<int>(box.Text().size()));
-  return static_cast<int>(WidgetText(box.Text().substr(0, static_cast<std::size_t>(count)),
-                                     box.multiLine)
-                              .size());
+  return static_cast<int>(
+      WidgetText(box.Text().substr(0, static_cast<std::size_t>(count)), box.multiLine).size());
 }
 
 Span WantedSpan(const host::TextBox& box, const QString& shown) {
@@ -156,7 +159,9 @@ QString WidgetText(const std::string& text, bool multiLine) {
   return shown;
 }
 
-QString WidgetText(const host::TextBox& box) { return WidgetText(box.Text(), box.multiLine); }
+QString WidgetText(const host::TextBox& box) {
+  return WidgetText(box.Text(), box.multiLine);
+}
 
 std::string ModelText(const host::TextBox& box, const QString& widgetText) {
   if (!box.multiLine) return ToCp1252(widgetText);

@@ -3,6 +3,9 @@
 // while their state is set.
 #pragma once
 
+#include <QString>
+#include <string>
+
 #include "app/frm_main.h"
 #include "ui/control_widgets.h"
 

@@ -39,6 +39,8 @@ void ApplyIdentity(QApplication& application) {
   application.setWindowIcon(WindowIcon());
 }
 
-const char* VersionRecord() { return kVersionRecord; }
+const char* VersionRecord() {
+  return kVersionRecord;
+}
 
 }  // namespace ui

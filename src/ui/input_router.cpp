@@ -54,8 +54,10 @@ void InputRouter::WireTextBoxes() {
     Selection s = SelectionOf(path);
     TextEdited(form_.txtInstallPath, text, s.start, s.length);
   });
+  // A box losing the focus drops its selection; that is no move of the user's, and the model
+  // keeps the selection for when the focus comes back.
   auto pathSelection = [this, path] {
-    if (syncing_) return;
+    if (syncing_ || !path->hasFocus()) return;
     Selection s = SelectionOf(path);
     SelectionMoved(form_.txtInstallPath, path->text(), s.start, s.length);
   };
@@ -69,7 +71,7 @@ void InputRouter::WireTextBoxes() {
     TextEdited(form_.txtInfo, info->toPlainText(), s.start, s.length);
   });
   auto infoSelection = [this, info] {
-    if (syncing_) return;
+    if (syncing_ || !info->hasFocus()) return;
     Selection s = SelectionOf(info);
     SelectionMoved(form_.txtInfo, info->toPlainText(), s.start, s.length);
   };

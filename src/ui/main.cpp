@@ -9,12 +9,14 @@
 #include "host/dispatcher.h"
 #include "host/host.h"
 #include "platform/emulated_machine.h"
+#include "ui/classic_look.h"
 #include "ui/identity.h"
 #include "ui/setup_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ui::ApplyIdentity(application);
+  ui::ApplyClassicLook(application);
   // The program ends only when its window is unloaded, never because a box closed.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -15,8 +15,7 @@ PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent) {
 const QPixmap& PictureBoxWidget::Picture() {
   static const QPixmap picture = [] {
     std::span<const unsigned char> file = BackgroundBitmap();
-    return QPixmap::fromImage(
-        QImage::fromData(file.data(), static_cast<int>(file.size()), "BMP"));
+    return QPixmap::fromImage(QImage::fromData(file.data(), static_cast<int>(file.size()), "BMP"));
   }();
   return picture;
 }

@@ -6,9 +6,9 @@
 #include <QScreen>
 
 #include "ui/fonts.h"
+#include "ui/form_sync.h"
 #include "ui/identity.h"
 #include "ui/input_router.h"
-#include "ui/form_sync.h"
 #include "ui/message_box.h"
 #include "ui/pointer.h"
 
@@ -78,7 +78,9 @@ int SetupWindow::ShowMessage(const std::string& text, int flags, const std::stri
   return ShowMessageBox(this, text, flags, title);
 }
 
-void SetupWindow::SetPointer(host::Pointer pointer) { SetApplicationPointer(pointer); }
+void SetupWindow::SetPointer(host::Pointer pointer) {
+  SetApplicationPointer(pointer);
+}
 
 void SetupWindow::ShowWindow() {
   if (isVisible()) return;

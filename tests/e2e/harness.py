@@ -164,6 +164,16 @@ def text_of(acc):
     return acc.name or ""
 
 
+def is_text_box(acc):
+    if role_name(acc) not in ("text", "entry", "password text"):
+        return False
+    try:
+        acc.queryEditableText()
+        return True
+    except NotImplementedError:
+        return has_state(acc, pyatspi.STATE_EDITABLE)
+
+
 def describe(acc):
     try:
         return f"{role_name(acc)} {acc.name!r}"
@@ -378,9 +388,23 @@ class Setup:
             return max(candidates, key=lambda w: extents(w)[2] * extents(w)[3])
         return wait_for(probe, "the setup window to show")
 
-    def wait_text(self, name, expected, role=None):
-        """Waits for the control's text to equal expected (a string) or match it (a pattern)."""
-        acc = self.wait_control(name, role)
+    def text_box(self, name):
+        """The text box with this accessible name: a control that holds editable text. (A
+        caption label may carry the same name; a single-line box reports no single-line state.)"""
+        def probe():
+            self._fail_if_ended(f"waiting for the text box {name!r}")
+            for acc in self.find_all(name, within=self.main_window()):
+                if is_text_box(acc) and is_showing(acc):
+                    return acc
+            return None
+        try:
+            return wait_for(probe, f"a text box {name!r} to be showing")
+        except JourneyFailure as failure:
+            raise JourneyFailure(f"{failure}{self._controls_hint()}") from None
+
+    def wait_text(self, name, expected):
+        """Waits for the text box's text to equal expected (a string) or match it (a pattern)."""
+        acc = self.text_box(name)
         seen = []
 
         def probe():
@@ -401,8 +425,8 @@ class Setup:
     def figure(self, caption, pattern):
         """The figure the window shows for a caption such as "Space Required". It is read from a
         control named by the caption (its text or description, when that is not the caption
-        itself), or else from the label just beneath the caption, where the window places it.
-        Waits until it matches pattern."""
+        itself), or else from the nearest label just beneath the caption, where the window
+        places it. Waits until it matches pattern."""
         self.wait_control(caption)
         seen = []
 
@@ -421,7 +445,10 @@ class Setup:
                     x, y, w, h = extents(other)
                     if 0 < y - cy <= 2 * max(ch, 13) and x < cx + cw and cx < x + w:
                         below.append((y - cy, text_of(other)))
-                found += [t for _, t in sorted(below) if t != caption]
+                if below:
+                    nearest = min(below)[1]
+                    if nearest != caption and any(c.isdigit() for c in nearest):
+                        found.append(nearest)
             return found
 
         def probe():
@@ -432,8 +459,12 @@ class Setup:
         try:
             wait_for(probe, f"{caption!r} figure")
         except JourneyFailure:
-            raise JourneyFailure(f"expected the {caption!r} figure to match {pattern.pattern!r}, "
-                                 f"but found {seen!r}") from None
+            named = [f"{describe(a)} reading {text_of(a)!r}"
+                     for a in self.find_all(caption, within=self.main_window())]
+            raise JourneyFailure(
+                f"expected the {caption!r} figure to match {pattern.pattern!r}, but found "
+                f"{seen!r}; controls named {caption!r}: {named} (a label whose accessible name "
+                f"replaces its text must carry its figure as description or text)") from None
         return next(t for t in seen if pattern.search(t))
 
     def press_button(self, caption):

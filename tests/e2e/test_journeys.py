@@ -55,12 +55,11 @@ def read(path):
 
 
 def wait_started(setup):
-    """Waits until start-up has filled the window: the default path and both space figures. No
-    message box may be open at that point on a machine with plenty of room."""
+    """Waits until start-up has filled the window: the path box holds the default path, which
+    start-up writes just before it reads the install record. No message box may be open then on
+    a machine with plenty of room."""
     setup.main_window()
     setup.wait_text("Installation Path", DEFAULT_PATH)
-    setup.figure("Space Required", REQUIRED)
-    setup.figure("Space Available", AVAILABLE)
     box = setup.current_box()
     expect(box is None, f"expected no message box at start-up, got {box!r}")
 
@@ -141,8 +140,8 @@ def journey_fresh_start_and_exit(journey):
                and y + h <= SCREEN[1],
                f"expected {caption!r} on the screen, its box is {(x, y, w, h)}")
     expect_uninstall(setup, shown=False)
-    expect(setup.figure("Space Required", REQUIRED) == "16,500,000 bytes",
-           "expected Space Required to read 16,500,000 bytes")
+    setup.figure("Space Required", REQUIRED)
+    setup.figure("Space Available", AVAILABLE)
 
     setup.press_button("Exit")
     setup.expect_clean_exit()

@@ -242,6 +242,7 @@ TEST(FormatFigureTest, EveryDigitAtLeastSixGroupedInThrees) {
   const FigureCase cases[] = {
       {0, ",", "000,000"},
       {1234, ",", "001,234"},
+      {12'345, ",", "012,345"},
       {999'999, ",", "999,999"},
       {1'000'000, ",", "1,000,000"},
       {16'500'000, ",", "16,500,000"},

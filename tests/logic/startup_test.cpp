@@ -98,8 +98,6 @@ TEST(StartupTest, NoDriveCEndsThroughTheRunTimeErrorBox) {
   options.drives = {'d'};
   options.machineIni = "[Windows]\r\nWindowsDirectory=D:\\WINDOWS\r\nSystemDirectory=D:\\WINDOWS\\SYSTEM\r\n";
   SetupFixture f(options);
-  std::filesystem::remove_all(f.machine.Root() / "machine" / "c");
-  f.machine.Reopen();
   f.Start();
   EXPECT_TRUE(f.Ended());
   ASSERT_FALSE(f.window.boxes.empty());

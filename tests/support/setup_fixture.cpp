@@ -17,9 +17,10 @@ platform::Status FreeSpacePlatform::DiskFreeSpace(const std::string& root,
   out.freeClusters = static_cast<std::uint32_t>(it->second);
   out.totalClusters = out.freeClusters;
   if (it->second > 0xFFFFFFFFull) {
+    // Larger figures in 512-byte sectors; a figure that 512 does not divide loses its rest.
     out.bytesPerSector = 512;
-    out.sectorsPerCluster = 8;
-    out.freeClusters = static_cast<std::uint32_t>(it->second / 4096);
+    out.freeClusters = static_cast<std::uint32_t>(it->second / 512);
+    out.totalClusters = out.freeClusters;
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -34,8 +35,10 @@ fs::path WindowsToHostUnder(const fs::path& root, const std::string& windowsPath
 TempMachine::TempMachine(const MachineOptions& options) : root_(MakeTempRoot()) {
   fs::path machineRoot = root_ / "machine";
   for (char d : options.drives) fs::create_directories(machineRoot / std::string(1, d));
-  fs::create_directories(machineRoot / "c" / "WINDOWS" / "SYSTEM");
-  fs::create_directories(machineRoot / "c" / "WINDOWS" / "Start Menu" / "Programs");
+  if (std::find(options.drives.begin(), options.drives.end(), 'c') != options.drives.end()) {
+    fs::create_directories(machineRoot / "c" / "WINDOWS" / "SYSTEM");
+    fs::create_directories(machineRoot / "c" / "WINDOWS" / "Start Menu" / "Programs");
+  }
   if (!options.machineIni.empty()) {
     std::ofstream(machineRoot / "machine.ini") << options.machineIni;
   }

@@ -20,7 +20,9 @@ Colour Hex(unsigned rgb) {
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height)),
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<std::size_t>(width * height)),
       alpha_(static_cast<std::size_t>(width * height), 0.0f) {}
 
 void Canvas::Blend(int x, int y, Colour colour, float opacity) {

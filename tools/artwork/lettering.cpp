@@ -32,7 +32,9 @@ Nearest NearestTo(const std::vector<Segment>& segments, float px, float py) {
   return best;
 }
 
-float Coverage(float distance, float radius) { return std::clamp(radius - distance + 0.5f, 0.0f, 1.0f); }
+float Coverage(float distance, float radius) {
+  return std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+}
 
 }  // namespace
 

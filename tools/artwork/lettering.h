@@ -10,14 +10,14 @@
 namespace artwork {
 
 struct LetterStyle {
-  float pen = 3;          // stroke width of the face, pixels
-  float outline = 1;      // width of the outline around the face
-  float shadowX = 2;      // drop shadow offset
+  float pen = 3;      // stroke width of the face, pixels
+  float outline = 1;  // width of the outline around the face
+  float shadowX = 2;  // drop shadow offset
   float shadowY = 2;
   float shadowOpacity = 0.6f;
-  float bevel = 0.5f;     // strength of the light and shade across the stroke
-  Colour top;             // face colour at the top of the text
-  Colour bottom;          // face colour at the bottom
+  float bevel = 0.5f;  // strength of the light and shade across the stroke
+  Colour top;          // face colour at the top of the text
+  Colour bottom;       // face colour at the bottom
   Colour outlineColour;
 };
 

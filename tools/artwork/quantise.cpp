@@ -18,10 +18,9 @@ struct BoxOfColours {
   int Channel() const {  // the channel with the widest range
     int best = 0, widest = -1;
     for (int c = 0; c < 3; ++c) {
-      auto [lo, hi] = std::minmax_element(entries.begin(), entries.end(),
-                                          [c](const Entry& a, const Entry& b) {
-                                            return a.colour[c] < b.colour[c];
-                                          });
+      auto [lo, hi] = std::minmax_element(
+          entries.begin(), entries.end(),
+          [c](const Entry& a, const Entry& b) { return a.colour[c] < b.colour[c]; });
       int range = hi->colour[c] - lo->colour[c];
       if (range > widest) widest = range, best = c;
     }
@@ -79,7 +78,8 @@ std::vector<Rgb> MedianCutPalette(const Canvas& canvas, int size, const std::vec
   if (boxes[0].entries.empty()) boxes.clear();
   while (static_cast<int>(boxes.size()) < wanted) {
     auto it = std::max_element(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) {
-      return (a.entries.size() < 2 ? -1.0 : a.Weight()) < (b.entries.size() < 2 ? -1.0 : b.Weight());
+      return (a.entries.size() < 2 ? -1.0 : a.Weight()) <
+             (b.entries.size() < 2 ? -1.0 : b.Weight());
     });
     if (it == boxes.end() || it->entries.size() < 2) break;
     int c = it->Channel();

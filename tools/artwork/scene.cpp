@@ -62,23 +62,24 @@ void PaintLandscape(Canvas& c) {
       return Mix(Hex(0x1A2E2B), Hex(0x0B1512), std::clamp((y - NearRidge(fx)) / 90.0f, 0.0f, 1.0f));
     }
     if (y >= FarRidge(fx)) {
-      Colour rock = Mix(Hex(0x34494F), Hex(0x1D2C31), std::clamp((y - FarRidge(fx)) / 70.0f, 0.0f, 1.0f));
+      Colour rock =
+          Mix(Hex(0x34494F), Hex(0x1D2C31), std::clamp((y - FarRidge(fx)) / 70.0f, 0.0f, 1.0f));
       return Mix(rock, Hex(0x4A6266), 0.25f * Noise(x / 3, y / 2, 5));
     }
     return Sky(x, y);
   });
   // The moon.
-  c.FillShape({36, 44, 42, 42}, [](float x, float y) { return std::hypot(x - 56, y - 64) < 15; },
-              [](int x, int y) {
-                float shade = 0.85f + 0.15f * Noise(x / 2, y / 2, 9);
-                return Scale(Hex(0xE4ECD8), shade);
-              });
+  c.FillShape(
+      {36, 44, 42, 42}, [](float x, float y) { return std::hypot(x - 56, y - 64) < 15; },
+      [](int x, int y) {
+        float shade = 0.85f + 0.15f * Noise(x / 2, y / 2, 9);
+        return Scale(Hex(0xE4ECD8), shade);
+      });
 }
 
 // A pine of the given height standing on the ground line at (cx, base); `spread` is its width
 // against its height.
-void PaintPine(Canvas& c, float cx, float base, float height, Colour colour,
-               float spread = 0.42f) {
+void PaintPine(Canvas& c, float cx, float base, float height, Colour colour, float spread = 0.42f) {
   float width = height * spread;
   auto inside = [=](float x, float y) {
     if (y > base || y < base - height) return false;
@@ -94,9 +95,8 @@ void PaintPine(Canvas& c, float cx, float base, float height, Colour colour,
   };
   Box box{static_cast<int>(cx - width), static_cast<int>(base - height) - 1,
           static_cast<int>(2 * width) + 2, static_cast<int>(height) + 2};
-  c.FillShape(box, inside, [&](int x, int y) {
-    return Scale(colour, 0.85f + 0.3f * Noise(x / 2, y, 21));
-  });
+  c.FillShape(box, inside,
+              [&](int x, int y) { return Scale(colour, 0.85f + 0.3f * Noise(x / 2, y, 21)); });
 }
 
 void PaintForest(Canvas& c) {
@@ -135,8 +135,9 @@ void PaintBevel(Canvas& c, const Box& box, int width) {
     int depth = d[side];
     bool litSide = side < 2;  // left and top face the light
     if (depth >= width) return c.At(x, y);
-    if (depth < 2) return litSide ? Mix(Iron(x, y), kIronHighlight, 0.65f - 0.25f * depth)
-                                  : Mix(Iron(x, y), kIronShadow, 0.8f - 0.3f * depth);
+    if (depth < 2)
+      return litSide ? Mix(Iron(x, y), kIronHighlight, 0.65f - 0.25f * depth)
+                     : Mix(Iron(x, y), kIronShadow, 0.8f - 0.3f * depth);
     if (depth >= width - 2 && width < std::min(box.width, box.height) / 2) {
       return litSide ? Mix(Iron(x, y), kIronShadow, 0.7f) : Mix(Iron(x, y), kIronHighlight, 0.4f);
     }
@@ -146,14 +147,15 @@ void PaintBevel(Canvas& c, const Box& box, int width) {
 
 void PaintRivet(Canvas& c, float cx, float cy) {
   constexpr float r = 2.6f;
-  c.FillShape({static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, 8, 8},
-              [=](float x, float y) { return std::hypot(x - cx, y - cy) < r; },
-              [=](int x, int y) {
-                float nx = (x + 0.5f - cx) / r, ny = (y + 0.5f - cy) / r;
-                float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-                float light = std::clamp(-0.5f * nx - 0.6f * ny + 0.62f * nz, 0.0f, 1.0f);
-                return Mix(kIronShadow, kIronHighlight, light);
-              });
+  c.FillShape(
+      {static_cast<int>(cx - r) - 1, static_cast<int>(cy - r) - 1, 8, 8},
+      [=](float x, float y) { return std::hypot(x - cx, y - cy) < r; },
+      [=](int x, int y) {
+        float nx = (x + 0.5f - cx) / r, ny = (y + 0.5f - cy) / r;
+        float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+        float light = std::clamp(-0.5f * nx - 0.6f * ny + 0.62f * nz, 0.0f, 1.0f);
+        return Mix(kIronShadow, kIronHighlight, light);
+      });
 }
 
 void PaintTitlePlate(Canvas& c) {
@@ -161,8 +163,8 @@ void PaintTitlePlate(Canvas& c) {
   c.Shade(p, [&](int x, int y) {
     float t = static_cast<float>(y - p.top) / p.height;
     Colour base = Mix(Hex(0x1C3A30), Hex(0x0A1914), t);
-    float glow = std::clamp(1 - std::hypot(x - (p.left + p.width / 2.0f), (y - p.top - 60) * 1.6f) / 150,
-                            0.0f, 1.0f);
+    float glow = std::clamp(
+        1 - std::hypot(x - (p.left + p.width / 2.0f), (y - p.top - 60) * 1.6f) / 150, 0.0f, 1.0f);
     base = Mix(base, Hex(0x2F5646), glow * 0.6f);
     return Scale(base, 0.94f + 0.12f * Noise(x, y, 41));
   });
@@ -206,9 +208,10 @@ void PaintTitle(Canvas& c) {
     c.Blend(x, 145, kGold, 0.9f * fade);
     c.Blend(x, 146, kGoldDark, 0.9f * fade);
   }
-  c.FillShape({static_cast<int>(cx) - 6, 139, 13, 14},
-              [=](float x, float y) { return std::fabs(x - cx) + std::fabs(y - 145.5f) < 5.5f; },
-              [&](int, int y) { return y < 145 ? kGoldLight : kGold; });
+  c.FillShape(
+      {static_cast<int>(cx) - 6, 139, 13, 14},
+      [=](float x, float y) { return std::fabs(x - cx) + std::fabs(y - 145.5f) < 5.5f; },
+      [&](int, int y) { return y < 145 ? kGoldLight : kGold; });
 
   LetterStyle silver;
   silver.pen = 1.5f;
@@ -228,7 +231,9 @@ void PaintTitle(Canvas& c) {
 
 }  // namespace
 
-std::vector<Box> WhitePanes() { return {kLeftPane, kRightPane}; }
+std::vector<Box> WhitePanes() {
+  return {kLeftPane, kRightPane};
+}
 
 Canvas PaintBackground() {
   Canvas c(kPictureWidth, kPictureHeight);
@@ -243,8 +248,8 @@ Canvas PaintBackground() {
   PaintTitlePlate(c);
   PaintTitle(c);
   const float inset = kFrameWidth / 2.0f;
-  for (float x : {kFrame.left + inset, kDivider.left + kDivider.width / 2.0f,
-                  kFrame.Right() - inset}) {
+  for (float x :
+       {kFrame.left + inset, kDivider.left + kDivider.width / 2.0f, kFrame.Right() - inset}) {
     PaintRivet(c, x, kFrame.top + inset);
     PaintRivet(c, x, kFrame.Bottom() - inset);
   }
@@ -262,10 +267,12 @@ Canvas PaintIcon() {
     return std::fabs(x - 16) < half * std::sqrt(std::max(0.0f, 1 - t * t));
   };
   Box all{0, 0, 32, 32};
-  c.FillShape(all, [&](float x, float y) { return shield(x, y, 0); },
-              [](int x, int y) { return Mix(kGoldLight, kGoldDark, (x + y) / 56.0f); });
-  c.FillShape(all, [&](float x, float y) { return shield(x, y, 2.2f); },
-              [](int x, int y) { return Mix(Hex(0x9AA7AE), Hex(0x2E373D), (x + y) / 50.0f); });
+  c.FillShape(
+      all, [&](float x, float y) { return shield(x, y, 0); },
+      [](int x, int y) { return Mix(kGoldLight, kGoldDark, (x + y) / 56.0f); });
+  c.FillShape(
+      all, [&](float x, float y) { return shield(x, y, 2.2f); },
+      [](int x, int y) { return Mix(Hex(0x9AA7AE), Hex(0x2E373D), (x + y) / 50.0f); });
   PaintPine(c, 16, 27.5f, 22, Hex(0x0E3A1E), 0.78f);
   PaintPine(c, 15.5f, 26.5f, 20, Hex(0x3DAA5C), 0.7f);
   return c;

@@ -20,8 +20,7 @@ struct TextStyle {
 
 // The centre lines of the text with its top left corner at (left, top), in pixels. Letters
 // share the baseline; larger initials rise above the cap height.
-std::vector<Segment> LayOut(const std::string& text, float left, float top,
-                            const TextStyle& style);
+std::vector<Segment> LayOut(const std::string& text, float left, float top, const TextStyle& style);
 // The width the text takes, in pixels.
 float TextWidth(const std::string& text, const TextStyle& style);
 
