@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
   liblnk-utils
 )

@@ -26,7 +26,7 @@ Bytes MakeBackground() {
   // White for the panes and black for the shadows are fixed; the rest follows the artwork.
   std::vector<artwork::Rgb> palette =
       artwork::MedianCutPalette(canvas, kPictureColours, {{255, 255, 255}, {0, 0, 0}});
-  return artwork::EncodeBitmap8(artwork::MapToPalette(canvas, palette, 6));
+  return artwork::EncodeBitmap8(artwork::MapToPalette(canvas, palette, 3));
 }
 
 Bytes MakeIcon() {

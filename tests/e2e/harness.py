@@ -362,7 +362,7 @@ class Setup:
         try:
             return wait_for(probe, f"{label} to be {'showing' if showing else 'present'}")
         except JourneyFailure as failure:
-            raise JourneyFailure(f"{failure}{self._controls_hint()}") from None
+            raise JourneyFailure(f"{failure}{self._controls_hint()}{self._box_hint()}") from None
 
     def _controls_hint(self):
         try:
@@ -371,6 +371,10 @@ class Setup:
             return f"; the window holds: {', '.join(names)}"
         except Exception:
             return ""
+
+    def _box_hint(self):
+        box = self.current_box()
+        return f"; a message box is open: {box!r}" if box is not None else ""
 
     def _fail_if_ended(self, doing):
         if self.ended():
@@ -400,7 +404,7 @@ class Setup:
         try:
             return wait_for(probe, f"a text box {name!r} to be showing")
         except JourneyFailure as failure:
-            raise JourneyFailure(f"{failure}{self._controls_hint()}") from None
+            raise JourneyFailure(f"{failure}{self._controls_hint()}{self._box_hint()}") from None
 
     def wait_text(self, name, expected):
         """Waits for the text box's text to equal expected (a string) or match it (a pattern)."""
@@ -419,7 +423,8 @@ class Setup:
             wait_for(probe, f"{name!r} to read {want!r}")
         except JourneyFailure:
             raise JourneyFailure(f"expected {name!r} to read {want!r}, "
-                                 f"but it reads {seen[0] if seen else None!r}") from None
+                                 f"but it reads {seen[0] if seen else None!r}"
+                                 f"{self._box_hint()}") from None
         return seen[0]
 
     def figure(self, caption, pattern):

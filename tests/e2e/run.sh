@@ -31,6 +31,7 @@ xvfb_pid=""
 session_pid=""
 
 # Ends a process and everything it started, children first, by process id.
+# shellcheck disable=SC2317  # called from the exit trap
 kill_tree() {
   local pid=$1 child
   for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do
@@ -39,6 +40,7 @@ kill_tree() {
   kill "$pid" 2>/dev/null
 }
 
+# shellcheck disable=SC2317  # the exit trap
 cleanup() {
   [ -n "$session_pid" ] && kill_tree "$session_pid"
   [ -n "$xvfb_pid" ] && kill_tree "$xvfb_pid"
@@ -50,7 +52,8 @@ trap 'exit 130' INT TERM
 
 # A free display: Xvfb picks the number and writes it to the descriptor we give it. No reset
 # when the last client leaves: a program starting at that moment could not connect.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 200); do
   [ -s "$work/display" ] && break
@@ -63,7 +66,8 @@ if [ ! -s "$work/display" ]; then
   echo "0 passed, 1 failed"
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+display=$(head -n1 "$work/display")
+export DISPLAY=":$display"
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -71,6 +75,7 @@ export E2E_WORKDIR="$work"
 export PYTHONDONTWRITEBYTECODE=1  # keep the source tree clean
 
 # Inside the session: the accessibility bus first, then the journeys.
+# shellcheck disable=SC2016  # the inner script expands its own variables
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORKDIR/at-spi.log" 2>&1 &
   launcher=$!

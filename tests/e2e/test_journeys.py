@@ -130,7 +130,7 @@ def journey_fresh_start_and_exit(journey):
            "expected the first start to write machine.ini")
 
     window = setup.main_window()
-    expect(harness.extents(window)[:4] == (0, 0) + SCREEN,
+    expect(harness.extents(window) == (0, 0) + SCREEN,
            f"expected the window to cover the {SCREEN} screen, it covers "
            f"{harness.extents(window)}")
     for caption in ("Install", "Exit"):

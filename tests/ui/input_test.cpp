@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
 
 #include "view_fixture.h"
 
@@ -71,6 +73,27 @@ TEST(DrivePick, FromTheKeyboardMovesTheListsAndSuggestsAPath) {
   EXPECT_EQ(dirs->currentItem()->text(), "SETUP");
   EXPECT_EQ(view.Find<QLineEdit>("txtInstallPath")->text(), "D:\\SETUP\\Ferravin Vorns");
   EXPECT_EQ(view.form.TargetPath, "D:\\SETUP\\Ferravin Vorns");
+}
+
+TEST(DrivePick, OfADriveThatIsNotReadyWarnsAndPutsTheListBack) {
+  ViewFixture view;
+  // Drive E: is a link to a folder that is missing: a CD drive without a disc.
+  std::filesystem::create_directory_symlink(view.machine.Root() / "no-disc",
+                                            view.machine.Root() / "machine" / "e");
+  view.Start();
+  view.Activate();
+  auto* drives = view.Find<QComboBox>("Drive1");
+  ASSERT_EQ(drives->findText("e:"), 2);
+  drives->setFocus(Qt::TabFocusReason);
+  ViewFixture::BoxAnswerer answerer;
+  QTest::keyClick(drives, Qt::Key_End);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(answerer.boxes[0].text.contains("E:")) << answerer.boxes[0].text.toStdString();
+  EXPECT_FALSE(view.Ended());
+  EXPECT_EQ(drives->currentText(), "c:");
+  EXPECT_EQ(view.form.Drive1.Drive(), "c:");
+  EXPECT_EQ(view.Find<QLineEdit>("txtInstallPath")->text(), "C:\\Ferravin Vorns");
 }
 
 enum class OpenBy { DoubleClick, Enter };

@@ -17,3 +17,9 @@ void EnsureQtApplication() {
 }
 
 }  // namespace ui_testing
+
+// Fontconfig, under Qt's font database, keeps a little memory that it never frees; the leak
+// checker of the sanitizer build is told to leave the system library's own allocations alone.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

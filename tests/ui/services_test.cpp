@@ -28,6 +28,11 @@ struct BoxCase {
   int answer;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+  *os << "flags " << c.flags << " pressing "
+      << (c.press.isEmpty() ? "Escape" : c.press.toStdString());
+}
+
 class MessageBoxes : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxes, ShowTheIconAndButtonsOfTheFlagsAndAnswerThePress) {

@@ -28,7 +28,6 @@ ViewFixture::ViewFixture(QSize screenSize, const testing_support::MachineOptions
 
 ViewFixture::~ViewFixture() {
   window.hide();
-  QApplication::restoreOverrideCursor();
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 

@@ -7,12 +7,18 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "qt_application.h"
 #include "support/setup_fixture.h"
 #include "ui/setup_window.h"
+
+// Readable QStrings in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace ui_testing {
 
