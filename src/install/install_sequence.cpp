@@ -75,9 +75,10 @@ void RunInstall(app::FrmMain& form) {
     // CreateTargetDirs has told the user and put the default pointer back.
     return;
   }
+  // Leaving continue-on-error: from here on no handler, and a failure ends the program through
+  // the run-time error box.
   host.ClearError();
 
-  // From here on no handler: a failure ends the program through the run-time error box.
   host.SetPointer(host::Pointer::Hourglass);
   form.lblBar.visible = true;
   CopyPayload(form);
