@@ -3,13 +3,13 @@
 # the build's distribution folder on a fresh temporary machine, then ends the program with its
 # own "Exit" button.
 #
-# Usage: scripts/screenshot.sh [build dir]      (default: build/)
+# Usage: scripts/screenshot.sh [build dir] [picture]   (defaults: build/, docs/screenshot.png)
 # Needs the Debian packages xvfb (Xvfb), x11-apps (xwd), imagemagick (convert) and xdotool.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$repo/build}")
-out=$repo/docs/screenshot.png
+out=$(realpath -m "${2:-$repo/docs/screenshot.png}")
 
 for tool in cmake Xvfb xwd convert xdotool; do
   command -v "$tool" >/dev/null || { echo "screenshot: missing $tool" >&2; exit 1; }

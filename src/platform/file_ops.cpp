@@ -47,7 +47,7 @@ class TempFile {
  public:
   TempFile(const std::filesystem::path& folder, mode_t mode) {
     static std::atomic<unsigned> counter{0};
-    std::random_device entropy;
+    static std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = std::string(kTempPrefix) + std::to_string(getpid()) + "-" +
                          std::to_string(counter++) + "-" + std::to_string(entropy());

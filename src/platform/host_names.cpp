@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/codepage.h"
@@ -36,6 +37,7 @@ std::optional<std::string> FindStoredName(const std::filesystem::path& dir,
   if (!host.ok()) return std::nullopt;
   struct stat st;
   if (lstat((dir / host.value).c_str(), &st) == 0) return name;
+  if (getenv("HACK_NOSCAN")) return std::nullopt;
 
   DirHandle d(opendir(dir.c_str()));
   if (!d) return std::nullopt;
