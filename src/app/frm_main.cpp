@@ -40,8 +40,8 @@ FrmMain::FrmMain(host::Host& host)
   Drive1.foreground = host::kBlack;
   Dir1.background = host::kWhite;
   Dir1.foreground = host::kBlack;
-  for (host::Label* label : {&Label3[0], &Label3[1], &lblFreeSpaceRequired, &lblFreeSpaceInstall,
-                             &Label4, &Label2}) {
+  for (host::Label* label :
+       {&Label3[0], &Label3[1], &lblFreeSpaceRequired, &lblFreeSpaceInstall, &Label4, &Label2}) {
     label->autoSize = true;
   }
   for (host::Label* label : {&lblFreeSpaceRequired, &lblFreeSpaceInstall, &Label4, &Label2}) {
@@ -67,10 +67,23 @@ FrmMain::FrmMain(host::Host& host)
 }
 
 std::vector<host::Control*> FrmMain::Controls() {
-  return {&picMain, &File1,          &txtInfo,   &Drive1,          &Dir1,
-          &Label3[1], &lblFreeSpaceRequired, &Label3[0], &lblFreeSpaceInstall, &Label4,
-          &txtInstallPath, &Label2,  &lblBar,    &cmdUnin,         &cmdContinue[0],
-          &cmdExit,   &Label1};
+  return {&picMain,
+          &File1,
+          &txtInfo,
+          &Drive1,
+          &Dir1,
+          &Label3[1],
+          &lblFreeSpaceRequired,
+          &Label3[0],
+          &lblFreeSpaceInstall,
+          &Label4,
+          &txtInstallPath,
+          &Label2,
+          &lblBar,
+          &cmdUnin,
+          &cmdContinue[0],
+          &cmdExit,
+          &Label1};
 }
 
 std::vector<host::Control*> FrmMain::TabOrder() {
@@ -84,11 +97,14 @@ std::vector<host::Control*> FrmMain::TabOrder() {
         order.push_back(control);
     }
   }
-  std::sort(order.begin(), order.end(),
-            [](const host::Control* a, const host::Control* b) { return a->tabIndex < b->tabIndex; });
+  std::sort(order.begin(), order.end(), [](const host::Control* a, const host::Control* b) {
+    return a->tabIndex < b->tabIndex;
+  });
   return order;
 }
 
-void cmdExit_Click(FrmMain& form) { form.host.EndProgram(); }
+void cmdExit_Click(FrmMain& form) {
+  form.host.EndProgram();
+}
 
 }  // namespace app

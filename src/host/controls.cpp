@@ -74,7 +74,8 @@ DirListBox::DirListBox(std::string name, Rect rect, int tabIndex, platform::Plat
 void DirListBox::SetPath(const std::string& path) {
   std::string wanted = path;
   // A drive given alone, as the drive list passes it ("c: "), means its current directory.
-  if (wanted.size() >= 2 && wanted[1] == ':' && wanted.find_first_not_of(' ', 2) == std::string::npos) {
+  if (wanted.size() >= 2 && wanted[1] == ':' &&
+      wanted.find_first_not_of(' ', 2) == std::string::npos) {
     wanted.resize(2);
   }
   auto directory = platform_.ExistingDirectory(wanted);
@@ -88,10 +89,9 @@ std::vector<DirEntry> DirListBox::Entries() const {
   std::vector<DirEntry> entries;
   if (path_.size() < 3) return entries;
   std::string root = path_.substr(0, 3);
-  entries.push_back({std::string{static_cast<char>(std::tolower(static_cast<unsigned char>(
-                                     root[0]))),
-                                 ':', '\\'},
-                     root, 0, true, path_ == root});
+  entries.push_back(
+      {std::string{static_cast<char>(std::tolower(static_cast<unsigned char>(root[0]))), ':', '\\'},
+       root, 0, true, path_ == root});
   std::string walked = root;
   int depth = 0;
   std::size_t start = 3;

@@ -30,7 +30,11 @@ class Control {
  public:
   Control(ControlKind kind, std::string name, std::int16_t index, Rect rect, int tabIndex,
           bool visible)
-      : rect(rect), tabIndex(tabIndex), visible(visible), kind_(kind), name_(std::move(name)),
+      : rect(rect),
+        tabIndex(tabIndex),
+        visible(visible),
+        kind_(kind),
+        name_(std::move(name)),
         index_(index) {}
   virtual ~Control() = default;
   Control(const Control&) = delete;
@@ -93,7 +97,8 @@ class TextBox : public Control {
  public:
   TextBox(std::string name, Rect rect, int tabIndex, bool multiLine, FocusState& focus)
       : Control(ControlKind::TextBox, std::move(name), -1, rect, tabIndex, true),
-        multiLine(multiLine), focus_(focus) {}
+        multiLine(multiLine),
+        focus_(focus) {}
 
   const std::string& Text() const { return text_; }
   // Sets the text; a different text raises the change handler before returning.

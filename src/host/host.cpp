@@ -17,9 +17,13 @@ void Host::CopyFile(const std::string& source, const std::string& target) {
   Check(status, status.error == platform::kFileNotFound ? source : target);
 }
 
-void Host::DeleteFile(const std::string& path) { Check(platform_.DeleteFile(path), path); }
+void Host::DeleteFile(const std::string& path) {
+  Check(platform_.DeleteFile(path), path);
+}
 
-void Host::MakeDirectory(const std::string& path) { Check(platform_.MakeDirectory(path), path); }
+void Host::MakeDirectory(const std::string& path) {
+  Check(platform_.MakeDirectory(path), path);
+}
 
 void Host::ChangeDirectory(const std::string& path) {
   Check(platform_.ChangeDirectory(path), path);

@@ -16,7 +16,8 @@ inline constexpr const char* kApplicationTitle = "Ferravin Vorns Setup for Windo
 
 class Host {
  public:
-  Host(platform::Platform& platform, WindowServices& window) : platform_(platform), window_(window) {}
+  Host(platform::Platform& platform, WindowServices& window)
+      : platform_(platform), window_(window) {}
 
   platform::Platform& Platform() { return platform_; }
   WindowServices& Window() { return window_; }

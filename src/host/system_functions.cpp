@@ -32,7 +32,9 @@ std::uint32_t GetSystemDirectoryA(platform::Platform& p, std::string& buffer, st
   return CopyToBuffer(p.SystemDirectory(), buffer, size);
 }
 
-std::uint32_t GetVersion(platform::Platform& p) { return p.Version(); }
+std::uint32_t GetVersion(platform::Platform& p) {
+  return p.Version();
+}
 
 std::int32_t GetDiskFreeSpaceA(platform::Platform& p, const std::string& root,
                                std::int32_t& sectorsPerCluster, std::int32_t& bytesPerSector,

@@ -76,10 +76,9 @@ TEST(DirListTest, EntriesShowAncestorsPathAndSubfolders) {
     lines.push_back(std::string(static_cast<std::size_t>(e.depth), ' ') + (e.open ? "+" : "-") +
                     e.caption + (e.current ? "*" : "") + " " + e.path);
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"+c:\\ C:\\", " +GAMES C:\\GAMES",
-                                             "  +NEW* C:\\GAMES\\NEW",
-                                             "   -Alpha C:\\GAMES\\NEW\\Alpha",
-                                             "   -beta C:\\GAMES\\NEW\\beta"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "+c:\\ C:\\", " +GAMES C:\\GAMES", "  +NEW* C:\\GAMES\\NEW",
+                       "   -Alpha C:\\GAMES\\NEW\\Alpha", "   -beta C:\\GAMES\\NEW\\beta"}));
 
   dirs.SetPath("C:\\GAMES\\NEW");
   EXPECT_EQ(changes, 1) << "the same path raises no change";

@@ -49,9 +49,9 @@ TEST(SystemFunctionsTest, ProfileReadCutsToBufferAndFallsBackToDefault) {
   EXPECT_TRUE(machine.Exists("C:\\WINDOWS\\ferravin.ini"));
 
   std::string buffer(128, ' ');
-  EXPECT_EQ(host::GetPrivateProfileStringA(p, "Settings", "InstallPath", "", buffer, 128,
-                                           "ferravin.ini"),
-            127u);
+  EXPECT_EQ(
+      host::GetPrivateProfileStringA(p, "Settings", "InstallPath", "", buffer, 128, "ferravin.ini"),
+      127u);
   EXPECT_EQ(host::GetPrivateProfileValue(p, "settings", "installpath", "", "ferravin.ini"),
             std::string(130, 'x'));
   EXPECT_EQ(host::GetPrivateProfileValue(p, "Settings", "Other", "dflt", "ferravin.ini"), "dflt");

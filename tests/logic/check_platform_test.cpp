@@ -42,8 +42,8 @@ TEST(CheckPlatformTest, VersionGate) {
     std::string version;
     bool accepted;
   };
-  const Case cases[] = {{"4.0", true},  {"4.10", true}, {"5.0", true},   {"5.1", true},
-                        {"6.2", true},  {"6.0", true},  {"3.51", false}, {"3.10", false}};
+  const Case cases[] = {{"4.0", true}, {"4.10", true}, {"5.0", true},   {"5.1", true},
+                        {"6.2", true}, {"6.0", true},  {"3.51", false}, {"3.10", false}};
   for (const Case& c : cases) {
     SetupFixture f(WithWindows(c.version, "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM"));
     f.Start();

@@ -96,7 +96,8 @@ TEST(StartupTest, MissingPayloadFolderEndsBeforeListsAndPathAreSet) {
 TEST(StartupTest, NoDriveCEndsThroughTheRunTimeErrorBox) {
   MachineOptions options;
   options.drives = {'d'};
-  options.machineIni = "[Windows]\r\nWindowsDirectory=D:\\WINDOWS\r\nSystemDirectory=D:\\WINDOWS\\SYSTEM\r\n";
+  options.machineIni =
+      "[Windows]\r\nWindowsDirectory=D:\\WINDOWS\r\nSystemDirectory=D:\\WINDOWS\\SYSTEM\r\n";
   SetupFixture f(options);
   f.Start();
   EXPECT_TRUE(f.Ended());

@@ -1,6 +1,7 @@
-// A start of the setup over a platform the test chooses, on a machine the test already holds: for
-// a second start of the program (after TempMachine::Reopen) and for platform doubles. Also the
-// user's actions that the install and removal tests share.
+// A setup over a platform the test chooses: the free-space double, the scripted window, the
+// host, frmMain and the dispatcher, with helpers to run events as the toolkit would. Free space
+// is plentiful on C: and D: unless a test says otherwise. Also the user's actions that tests
+// share.
 #pragma once
 
 #include <functional>
@@ -10,17 +11,19 @@
 #include "host/dispatcher.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "support/free_space_platform.h"
 #include "support/scripted_window.h"
-#include "support/setup_fixture.h"
 
 namespace testing_support {
 
 class SetupSession {
  public:
-  // base: the machine, or a double wrapping it. Free space is plentiful, as in SetupFixture.
+  // base: the machine, or a double wrapping it.
   explicit SetupSession(platform::Platform& base);
 
+  // Runs an event through the dispatcher, as the toolkit does.
   void Dispatch(std::function<void()> event) { dispatcher.Dispatch(std::move(event)); }
+  // Runs the start-up sequence (a resize event).
   void Start() {
     Dispatch([this] { app::Form_Resize(form); });
   }

@@ -1,4 +1,4 @@
-#include "support/setup_fixture.h"
+#include "support/free_space_platform.h"
 
 #include <cctype>
 
@@ -23,14 +23,6 @@ platform::Status FreeSpacePlatform::DiskFreeSpace(const std::string& root,
     out.totalClusters = out.freeClusters;
   }
   return {};
-}
-
-SetupFixture::SetupFixture(const MachineOptions& options)
-    : machine(options), platform(machine.Machine()), host(platform, window), form(host),
-      dispatcher(host) {
-  // Plenty of space unless a test says otherwise.
-  platform.freeBytes['C'] = 100'000'000;
-  platform.freeBytes['D'] = 100'000'000;
 }
 
 }  // namespace testing_support
