@@ -82,6 +82,14 @@ std::size_t Reject(const unsigned char*, std::size_t, std::string&) {
   return 0;
 }
 
+// ASCII is the same in both encodings, and most names are ASCII.
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(const std::string& text) {
@@ -104,10 +112,12 @@ std::string Utf8ToCp1252(const std::string& text) {
 }
 
 std::optional<std::string> Cp1252ToUtf8Exact(const std::string& text) {
+  if (IsAscii(text)) return text;
   return FromCp1252().Run(text, Reject);
 }
 
 std::optional<std::string> Utf8ToCp1252Exact(const std::string& text) {
+  if (IsAscii(text)) return text;
   return ToCp1252().Run(text, Reject);
 }
 

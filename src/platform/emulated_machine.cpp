@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/codepage.h"
@@ -121,17 +122,24 @@ std::vector<std::string>& MachineImpl::CurrentDirectoryOf(char letter) {
   return currentDirectories_[static_cast<std::size_t>(letter - 'A')];
 }
 
-Result<fs::path> MachineImpl::DriveFolder(char letter) {
+Result<fs::path> MachineImpl::DriveFolder(char letter, struct stat* status) {
   using R = Result<fs::path>;
   if (!IsDriveLetter(letter)) return R::Fail(kDeviceUnavailable);
   letter = Upper(letter);
   fs::path folder = programHost_;
-  if (distributionDrive_ != letter) {
-    if (!HasDriveEntry(letter)) return R::Fail(kDeviceUnavailable);
-    folder = root_ / LowerLetterName(letter);
-  }
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return R::Fail(kDiskNotReady);
+  bool known = false;  // st is the folder's status
+  if (distributionDrive_ != letter) {
+    folder = root_ / LowerLetterName(letter);
+    if (lstat(folder.c_str(), &st) != 0) return R::Fail(kDeviceUnavailable);
+    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) return R::Fail(kDeviceUnavailable);
+    known = S_ISDIR(st.st_mode);
+  }
+  // A link is followed to see whether its folder is there; a folder is ready as it is.
+  if (!known) {
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return R::Fail(kDiskNotReady);
+  }
+  if (status) *status = st;
   return R::Of(folder);
 }
 
@@ -160,24 +168,61 @@ Result<MachineImpl::Location> MachineImpl::Locate(const std::string& path) {
   if (!parsed.ok()) return R::Fail(parsed.error);
   Location location;
   location.drive = parsed.value.drive.value_or(currentDrive_);
-  auto folder = DriveFolder(location.drive);
-  if (!folder.ok()) return R::Fail(folder.error);
-
   std::vector<std::string> base;
   if (!parsed.value.rooted) base = CurrentDirectoryOf(location.drive);
   location.names = ApplyNames(std::move(base), parsed.value.names);
-  location.host = folder.value;
-  bool existing = true;
-  for (std::string& name : location.names) {
-    // Below the first new name nothing exists, so there is nothing to look up.
-    auto stored = existing ? FindStoredName(location.host, name) : std::nullopt;
-    if (stored) name = *stored;
-    existing = stored.has_value();
-    auto hostName = HostName(name);
-    if (!hostName.ok()) return R::Fail(hostName.error);
-    location.host /= hostName.value;
-  }
+  if (auto located = LocateAsNamed(location)) return R::Of(std::move(*located));
+
+  struct stat driveStatus;
+  auto folder = DriveFolder(location.drive, &driveStatus);
+  if (!folder.ok()) return R::Fail(folder.error);
+  auto resolved = storedNames_.Resolve(folder.value, &driveStatus, location.names);
+  if (!resolved.ok()) return R::Fail(resolved.error);
+  location.host = std::move(resolved.value.host);
+  location.exists = resolved.value.exists;
   return R::Of(std::move(location));
+}
+
+std::optional<MachineImpl::Location> MachineImpl::LocateAsNamed(const Location& asked) {
+  if (asked.names.empty()) return std::nullopt;
+  fs::path host = DrivePath(asked.drive);
+  for (const std::string& name : asked.names) {
+    auto hostName = HostName(name);
+    if (!hostName.ok()) return std::nullopt;
+    host /= hostName.value;
+  }
+  Location location = asked;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0) {
+    // Every name exists as given, so each is its own stored spelling, and the drive is ready.
+    location.host = std::move(host);
+    location.status = st;
+    return location;
+  }
+  if (errno != ENOENT) return std::nullopt;
+  // When the folder exists as named, only the last name needs looking up in it.
+  const fs::path folder = host.parent_path();
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  std::vector<std::string> last{asked.names.back()};
+  auto resolved = storedNames_.Resolve(folder, &st, last);
+  if (!resolved.ok()) return std::nullopt;
+  location.names.back() = std::move(last.front());
+  location.host = std::move(resolved.value.host);
+  location.exists = resolved.value.exists;
+  return location;
+}
+
+int MachineImpl::StatusOf(const Location& location, struct stat& status) {
+  if (location.status) {
+    status = *location.status;
+    return 0;
+  }
+  return lstat(location.host.c_str(), &status) == 0 ? 0 : errno;
+}
+
+fs::path MachineImpl::DrivePath(char letter) const {
+  if (distributionDrive_ == letter) return programHost_;
+  return root_ / LowerLetterName(letter);
 }
 
 Result<fs::path> MachineImpl::HostPath(const std::string& windowsPath) {

@@ -5,87 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <random>
 #include <vector>
+
+#include "platform/replacement_file.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 constexpr std::size_t kBufferSize = std::size_t{128} << 10;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // errno of a failed close, 0 on success.
-  int Close() {
-    if (fd_ < 0) return 0;
-    int rc = close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-// A new file in folder with a hidden, unique name; removed again unless Keep() is called.
-class TempFile {
- public:
-  TempFile(const std::filesystem::path& folder, mode_t mode) {
-    static std::atomic<unsigned> counter{0};
-    static std::random_device entropy;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = std::string(kTempPrefix) + std::to_string(getpid()) + "-" +
-                         std::to_string(counter++) + "-" + std::to_string(entropy());
-      path_ = folder / name;
-      fd_.Reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-      if (fd_.valid()) {
-        error_ = 0;
-        return;
-      }
-      error_ = errno;
-      if (error_ != EEXIST) return;
-    }
-  }
-  ~TempFile() {
-    fd_.Close();
-    if (!kept_ && error_ == 0) unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  // errno of the creation, 0 when the file was made.
-  int error() const { return fd_.valid() || kept_ ? 0 : error_; }
-  int fd() const { return fd_.get(); }
-
-  // Closes the file and renames it over target; errno on failure, 0 on success.
-  int RenameOver(const std::filesystem::path& target) {
-    if (int err = fd_.Close(); err != 0) return err;
-    if (rename(path_.c_str(), target.c_str()) != 0) return errno;
-    kept_ = true;
-    return 0;
-  }
-
- private:
-  std::filesystem::path path_;
-  FileDescriptor fd_;
-  int error_ = 0;
-  bool kept_ = false;
-};
 
 // The error number for a failure to make a file in a folder.
 int CreateError(int err) {
@@ -111,7 +41,8 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 // Copies everything from in (at its offset) to out, with the fastest method the two files
-// allow. errno, or 0 on success.
+// allow, until the end of in, or until expectedSize bytes are copied when that is not 0.
+// errno, or 0 on success.
 int CopyData(int in, int out, std::uint64_t expectedSize) {
   enum class Method { kCopyFileRange, kSendfile, kReadWrite };
   Method method = Method::kCopyFileRange;
@@ -149,43 +80,54 @@ int CopyData(int in, int out, std::uint64_t expectedSize) {
     }
     if (n == 0) return 0;
     copied += static_cast<std::uint64_t>(n);
+    // A file of known size is done without a further call to see its end.
+    if (expectedSize > 0 && copied >= expectedSize) return 0;
   }
 }
 
 }  // namespace
 
-Status CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target) {
-  FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return Status{ErrorFromErrno(errno)};
-  struct stat st;
-  if (fstat(in.get(), &st) != 0) return Status{ErrorFromErrno(errno)};
-  if (!S_ISREG(st.st_mode)) return Status{kPathFileAccess};
+HostSource OpenHostSource(const std::filesystem::path& path) {
+  HostSource source;
+  source.fd.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!source.fd.valid()) {
+    source.error = errno;
+    return source;
+  }
+  if (fstat(source.fd.get(), &source.status) != 0) source.error = errno;
+  return source;
+}
 
-  TempFile temp(target.parent_path(), S_IRUSR | S_IWUSR);
-  if (temp.error() != 0) return Status{CreateError(temp.error())};
-  if (int err = CopyData(in.get(), temp.fd(), static_cast<std::uint64_t>(st.st_size)); err != 0) {
+Status CopyHostFile(const HostSource& source, const std::filesystem::path& target) {
+  if (source.error != 0) return Status{ErrorFromErrno(source.error)};
+  const struct stat& st = source.status;
+  if (!S_ISREG(st.st_mode)) return Status{kPathFileAccess};
+  ReplacementFile copy(target, S_IRUSR | S_IWUSR);
+  if (copy.error() != 0) return Status{CreateError(copy.error())};
+  const int in = source.fd.get();
+  if (int err = CopyData(in, copy.fd(), static_cast<std::uint64_t>(st.st_size)); err != 0) {
     return Status{ErrorFromErrno(err)};
   }
   // The copy keeps the source's permissions, and with them its read-only state, and its times.
-  if (fchmod(temp.fd(), st.st_mode & 0777) != 0) return Status{ErrorFromErrno(errno)};
+  if (fchmod(copy.fd(), st.st_mode & 0777) != 0) return Status{ErrorFromErrno(errno)};
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (futimens(temp.fd(), times) != 0) return Status{ErrorFromErrno(errno)};
-  if (int err = temp.RenameOver(target); err != 0) return Status{RenameError(err)};
+  if (futimens(copy.fd(), times) != 0) return Status{ErrorFromErrno(errno)};
+  if (int err = copy.Commit(); err != 0) return Status{RenameError(err)};
   return Status{};
 }
 
 Status WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
                            std::optional<mode_t> mode) {
   std::filesystem::path folder = target.parent_path();
-  TempFile temp(folder, 0666);
-  if (temp.error() != 0) return Status{CreateError(temp.error())};
-  if (int err = WriteAll(temp.fd(), bytes.data(), bytes.size()); err != 0) {
+  ReplacementFile file(target, 0666);
+  if (file.error() != 0) return Status{CreateError(file.error())};
+  if (int err = WriteAll(file.fd(), bytes.data(), bytes.size()); err != 0) {
     return Status{ErrorFromErrno(err)};
   }
-  if (mode && fchmod(temp.fd(), *mode & 0777) != 0) return Status{ErrorFromErrno(errno)};
-  if (fsync(temp.fd()) != 0) return Status{ErrorFromErrno(errno)};
-  if (int err = temp.RenameOver(target); err != 0) return Status{RenameError(err)};
-  // Make the rename itself durable; the new content is already in place either way.
+  if (mode && fchmod(file.fd(), *mode & 0777) != 0) return Status{ErrorFromErrno(errno)};
+  if (fsync(file.fd()) != 0) return Status{ErrorFromErrno(errno)};
+  if (int err = file.Commit(); err != 0) return Status{RenameError(err)};
+  // Make the new name itself durable; the new content is already in place either way.
   FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) fsync(dir.get());
   return Status{};

@@ -1,8 +1,9 @@
-// File work on host paths: copies and whole-file writes that replace their target atomically
-// through a temporary file in the same folder (so a link planted at the target is replaced, never
-// written through), and small reads. Internal to the platform layer; errors are our numbers.
+// File work on host paths: copies and whole-file writes that replace their target only once
+// complete (ReplacementFile, so that a link planted at the target is replaced, never written
+// through), and small reads. Internal to the platform layer; errors are our numbers.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -10,20 +11,28 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_descriptor.h"
 #include "platform/status.h"
 
 namespace platform {
 
-// Temporary files start with this prefix, so that they are hidden on the machine.
-inline constexpr const char* kTempPrefix = ".~ferravin-";
+// A host file opened for reading, with its status. error: errno when it could not be opened.
+struct HostSource {
+  FileDescriptor fd;
+  struct stat status {};
+  int error = 0;
+};
 
-// Copies source to target through the kernel's copy offload (falling back to sendfile, then to
-// read and write with a fixed buffer), keeping the source's permission bits and times. Source
-// must be a regular file (75 otherwise); 76 when the target's folder is missing.
-Status CopyHostFile(const std::filesystem::path& source, const std::filesystem::path& target);
+// Opens path to copy from, without blocking on a FIFO or taking a terminal.
+HostSource OpenHostSource(const std::filesystem::path& path);
 
-// Replaces target with bytes, flushed to disk before the rename. mode: the new file's permission
-// bits; without it 0666 less the umask.
+// Copies an opened regular file to target through the kernel's copy offload (falling back to
+// sendfile, then to read and write with a fixed buffer), keeping the source's permission bits and
+// times. 75 when the source is not a regular file, 76 when the target's folder is missing.
+Status CopyHostFile(const HostSource& source, const std::filesystem::path& target);
+
+// Replaces target with bytes, flushed to disk before it takes the target's place. mode: the new
+// file's permission bits; without it 0666 less the umask.
 Status WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
                            std::optional<mode_t> mode = std::nullopt);
 

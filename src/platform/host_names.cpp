@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/codepage.h"
@@ -23,6 +22,12 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+EntryKind KindOf(unsigned char type) {
+  if (type == DT_REG) return EntryKind::kFile;
+  if (type == DT_DIR) return EntryKind::kDirectory;
+  return EntryKind::kOther;
+}
+
 }  // namespace
 
 Result<std::string> HostName(const std::string& name) {
@@ -31,20 +36,16 @@ Result<std::string> HostName(const std::string& name) {
   return Result<std::string>::Of(std::move(*utf8));
 }
 
-std::optional<std::string> FindStoredName(const std::filesystem::path& dir,
-                                          const std::string& name) {
-  auto host = HostName(name);
-  if (!host.ok()) return std::nullopt;
-  struct stat st;
-  if (lstat((dir / host.value).c_str(), &st) == 0) return name;
-  if (getenv("HACK_NOSCAN")) return std::nullopt;
-
+std::optional<std::string> ScanForStoredName(const std::filesystem::path& dir,
+                                             const std::string& name, std::size_t& entries) {
+  entries = 0;
   DirHandle d(opendir(dir.c_str()));
   if (!d) return std::nullopt;
   std::optional<std::string> best;
   std::string bestHost;
   while (dirent* entry = readdir(d.get())) {
     if (IsDotOrDotDot(entry->d_name)) continue;
+    ++entries;
     auto stored = Utf8ToCp1252Exact(entry->d_name);
     if (!stored || !EqualsIgnoringCase(*stored, name)) continue;
     if (best && bestHost <= entry->d_name) continue;
@@ -66,9 +67,11 @@ Result<std::vector<HostEntry>> ListHostDirectory(const std::filesystem::path& di
     if (entry->d_name[0] == '.') continue;  // hidden, and the "." and ".." entries
     auto stored = Utf8ToCp1252Exact(entry->d_name);
     if (!stored) continue;  // no name on the machine can reach it
-    HostEntry item{*stored, EntryKind::kOther};
+    HostEntry item{*stored, KindOf(entry->d_type)};
     struct stat st;
-    if (fstatat(dirfd(d.get()), entry->d_name, &st, 0) == 0) {
+    // Only a link, or an entry whose type the folder does not keep, needs a look at what it is.
+    if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+        fstatat(dirfd(d.get()), entry->d_name, &st, 0) == 0) {
       if (S_ISREG(st.st_mode)) item.kind = EntryKind::kFile;
       if (S_ISDIR(st.st_mode)) item.kind = EntryKind::kDirectory;
     }

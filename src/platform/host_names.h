@@ -2,6 +2,7 @@
 // and directory listings. Internal to the platform layer.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,11 +15,12 @@ namespace platform {
 // The UTF-8 host name of a CP1252 name; 52 when a byte has no character in CP1252.
 Result<std::string> HostName(const std::string& name);
 
-// The stored spelling (CP1252) of name in the host folder dir: the exact name when it exists,
-// else the entry equal to it but for letter case (the first in byte order when several are).
-// Nothing when no entry matches or dir is not a readable folder.
-std::optional<std::string> FindStoredName(const std::filesystem::path& dir,
-                                          const std::string& name);
+// The stored spelling (CP1252) of the entry of the host folder dir that equals name but for
+// letter case, read from the folder: name itself when it is there, else the first in byte order
+// of the host names. Nothing when no entry matches or dir is not a readable folder. entries:
+// how many entries were read.
+std::optional<std::string> ScanForStoredName(const std::filesystem::path& dir,
+                                             const std::string& name, std::size_t& entries);
 
 enum class EntryKind { kFile, kDirectory, kOther };
 

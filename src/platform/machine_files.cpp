@@ -44,24 +44,23 @@ Result<std::vector<std::string>> MachineImpl::Files(const std::string& path) {
 Status MachineImpl::CopyFile(const std::string& source, const std::string& target) {
   auto from = Locate(source);
   if (!from.ok()) return Status{from.error};
-  struct stat st;
-  if (stat(from.value.host.c_str(), &st) != 0) {
-    int err = errno;
-    return Status{err == ENOENT ? MissingError(from.value.host, kFileNotFound)
-                                : ErrorFromErrno(err)};
+  HostSource in = OpenHostSource(from.value.host);
+  if (in.error != 0) {
+    return Status{in.error == ENOENT ? MissingError(from.value.host, kFileNotFound)
+                                     : ErrorFromErrno(in.error)};
   }
-  if (!S_ISREG(st.st_mode)) return Status{kPathFileAccess};
+  if (!S_ISREG(in.status.st_mode)) return Status{kPathFileAccess};
 
   auto to = Locate(target);
   if (!to.ok()) return Status{to.error};
-  if (lstat(to.value.host.c_str(), &st) == 0) {
+  struct stat st;
+  if (to.value.exists && StatusOf(to.value, st) == 0) {
     if (S_ISDIR(st.st_mode)) return Status{kPathFileAccess};
     // As on Windows, a read-only file is not overwritten.
     if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
-  } else if (errno == ENOENT || errno == ENOTDIR) {
-    if (MissingError(to.value.host, kOk) != kOk) return Status{kPathNotFound};
   }
-  return CopyHostFile(from.value.host, to.value.host);
+  // A missing target folder is reported by the copy, as 76.
+  return CopyHostFile(in, to.value.host);
 }
 
 Status MachineImpl::DeleteFile(const std::string& path) {
@@ -69,8 +68,7 @@ Status MachineImpl::DeleteFile(const std::string& path) {
   if (!location.ok()) return Status{location.error};
   const auto& host = location.value.host;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) {
-    int err = errno;
+  if (int err = StatusOf(location.value, st); err != 0) {
     if (err == ENOENT || err == ENOTDIR) return Status{MissingError(host, kFileNotFound)};
     return Status{ErrorFromErrno(err)};
   }
@@ -117,8 +115,7 @@ Status MachineImpl::SetNormalAttributes(const std::string& path) {
   if (!location.ok()) return Status{location.error};
   const auto& host = location.value.host;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0) {
-    int err = errno;
+  if (int err = StatusOf(location.value, st); err != 0) {
     if (err == ENOENT || err == ENOTDIR) return Status{MissingError(host, kFileNotFound)};
     return Status{ErrorFromErrno(err)};
   }

@@ -3,6 +3,8 @@
 // the platform layer; its operations are spread over the machine_*.cpp files by subject.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "platform/emulated_machine.h"
 #include "platform/machine_config.h"
+#include "platform/stored_names.h"
 
 namespace platform {
 
@@ -61,17 +64,29 @@ class MachineImpl final : public EmulatedMachine {
 
  private:
   // Where a Windows path lies: its drive, its names below the root (the stored spelling for
-  // those that exist, the given one for the rest) and the host path.
+  // those that exist, the given one for the rest), the host path, whether the last name exists
+  // (a root always does), and the host path's own status (lstat) when locating read it.
   struct Location {
     char drive = 'C';
     std::vector<std::string> names;
     std::filesystem::path host;
+    bool exists = true;
+    std::optional<struct stat> status;
   };
 
   // Resolves a path against the current drive and directories. 52, 68 or 71 on failure.
   Result<Location> Locate(const std::string& path);
-  // The host folder of a ready drive; 68 for no such drive, 71 when not ready.
-  Result<std::filesystem::path> DriveFolder(char letter);
+  // The location of a path whose folders all exist as named (the common case), found with one
+  // lstat, or a stat more when the last name is not there as named; nothing when the path needs
+  // the full resolution, name by name from the drive.
+  std::optional<Location> LocateAsNamed(const Location& asked);
+  // The location's own status, as locating read it or read now; errno on failure, else 0.
+  static int StatusOf(const Location& location, struct stat& status);
+  // The host folder of a drive letter (upper case), without looking at the disk.
+  std::filesystem::path DrivePath(char letter) const;
+  // The host folder of a ready drive, and its status in status when given; 68 for no such
+  // drive, 71 when not ready.
+  Result<std::filesystem::path> DriveFolder(char letter, struct stat* status = nullptr);
   bool HasDriveEntry(char letter) const;
   std::vector<std::string>& CurrentDirectoryOf(char letter);
   // Directory listing filtered by kind, in case-insensitive order.
@@ -88,6 +103,7 @@ class MachineImpl final : public EmulatedMachine {
   std::optional<char> distributionDrive_;  // the program folder's own drive, when it has one
   char currentDrive_ = 'C';
   std::array<std::vector<std::string>, 26> currentDirectories_;
+  StoredNames storedNames_;
 };
 
 // The error for a missing host path: whenParentExists when its folder is there, else 76.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 
@@ -163,6 +164,14 @@ TEST_F(FileOperations, CopyKeepsReadOnlyAndNormalAttributesClearIt) {
   ASSERT_TRUE(M().SetNormalAttributes("C:\\GAMES\\COPY.TXT").ok());  // already normal
   EXPECT_TRUE(M().DeleteFile("C:\\GAMES\\COPY.TXT").ok());
   EXPECT_FALSE(HostExists(copy));
+}
+
+TEST_F(FileOperations, CopyKeepsTheModificationTimeAndLeavesNoTemporaryFile) {
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(DriveHost('c') / "GAMES" / "README.TXT", then);
+  ASSERT_TRUE(M().CopyFile("C:\\GAMES\\README.TXT", "C:\\FULL\\NEW.TXT").ok());
+  EXPECT_EQ(fs::last_write_time(DriveHost('c') / "FULL" / "NEW.TXT"), then);
+  EXPECT_EQ(HostNames(DriveHost('c') / "FULL"), (std::vector<std::string>{"NEW.TXT", "x"}));
 }
 
 TEST_F(FileOperations, FailedCopyLeavesTheOldTargetAndNoTemporaryFile) {

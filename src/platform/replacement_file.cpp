@@ -1,0 +1,93 @@
+#include "platform/replacement_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNameAttempts = 100;
+
+// An unnamed file is given a name by linking its /proc/self/fd entry, so it needs /proc.
+bool CanNameUnnamedFiles() {
+  static const bool usable = access("/proc/self/fd", X_OK) == 0;
+  return usable;
+}
+
+// A hidden name that no other file is likely to have: the process, a counter and a random number
+// from a generator seeded once per thread.
+std::string TempName() {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  return std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+         "-" + std::to_string(random());
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(fs::path target, mode_t mode) : target_(std::move(target)) {
+  const fs::path folder = target_.parent_path();
+  if (CanNameUnnamedFiles()) {
+    fd_.Reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_.valid()) return;
+    error_ = errno;
+    // Only a file system (or kernel) without unnamed files calls for a named one; any other
+    // failure is the folder's answer.
+    if (error_ != EOPNOTSUPP && error_ != EISDIR && error_ != EINVAL) return;
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    tempPath_ = folder / TempName();
+    fd_.Reset(open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd_.valid()) {
+      error_ = 0;
+      return;
+    }
+    error_ = errno;
+    if (error_ != EEXIST) break;
+  }
+  tempPath_.clear();
+}
+
+ReplacementFile::~ReplacementFile() {
+  fd_.Close();  // an unnamed file goes with its last descriptor
+  if (!committed_ && !tempPath_.empty()) unlink(tempPath_.c_str());
+}
+
+int ReplacementFile::Commit() {
+  if (tempPath_.empty()) {
+    // Linking never replaces a name, so it cannot go through a link planted at the target.
+    const std::string procLink = "/proc/self/fd/" + std::to_string(fd_.get());
+    if (linkat(AT_FDCWD, procLink.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      committed_ = true;
+      return fd_.Close();
+    }
+    if (errno != EEXIST) return errno;
+    // The name is taken: name the file, then rename it over whatever the target name holds.
+    if (int err = LinkTemporaryName(procLink.c_str()); err != 0) return err;
+  }
+  if (int err = fd_.Close(); err != 0) return err;
+  if (rename(tempPath_.c_str(), target_.c_str()) != 0) return errno;
+  committed_ = true;
+  return 0;
+}
+
+int ReplacementFile::LinkTemporaryName(const char* procLink) {
+  const fs::path folder = target_.parent_path();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    fs::path temp = folder / TempName();
+    if (linkat(AT_FDCWD, procLink, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tempPath_ = std::move(temp);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// A new file that takes a target name's place only once it is complete. It is made without a name
+// (O_TMPFILE) where the host allows, else under a hidden temporary name in the target's folder;
+// committing links it in under the target name, or renames it over whatever that name holds, so
+// that a link planted there is replaced and never written through. Internal to the platform layer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+
+#include "platform/file_descriptor.h"
+
+namespace platform {
+
+// Temporary files start with this prefix, so that they are hidden on the machine.
+inline constexpr const char* kTempPrefix = ".~ferravin-";
+
+class ReplacementFile {
+ public:
+  // Makes the file in target's folder, open for writing, with the permission bits mode less the
+  // umask.
+  ReplacementFile(std::filesystem::path target, mode_t mode);
+  // Removes the file unless it was committed.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // errno of the creation, 0 when the file was made.
+  int error() const { return error_; }
+  int fd() const { return fd_.get(); }
+
+  // Puts the file in the target's place and closes it; errno on failure, 0 on success.
+  int Commit();
+
+ private:
+  // Gives the unnamed file a temporary name through the /proc link to it; errno or 0.
+  int LinkTemporaryName(const char* procLink);
+
+  std::filesystem::path target_;
+  std::filesystem::path tempPath_;  // the file's temporary name, while it has one
+  FileDescriptor fd_;
+  int error_ = 0;
+  bool committed_ = false;
+};
+
+}  // namespace platform
