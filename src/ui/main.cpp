@@ -13,8 +13,10 @@
 #include "ui/identity.h"
 #include "ui/setup_window.h"
 
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+int main(int /*argc*/, char** argv) {
+  // The setup takes no command line: the toolkit sees the program's name alone.
+  int toolkitArgc = 1;
+  QApplication application(toolkitArgc, argv);
   ui::ApplyIdentity(application);
   ui::ApplyClassicLook(application);
   // The program ends only when its window is unloaded, never because a box closed.
