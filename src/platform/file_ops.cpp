@@ -98,20 +98,40 @@ HostSource OpenHostSource(const std::filesystem::path& path) {
   return source;
 }
 
+// Fills a new file from the source: its bytes, then the source's permissions (and with them its
+// read-only state) and times.
+int FillCopy(const HostSource& source, int out) {
+  const struct stat& st = source.status;
+  if (int err = CopyData(source.fd.get(), out, static_cast<std::uint64_t>(st.st_size)); err != 0) {
+    return err;
+  }
+  if (fchmod(out, st.st_mode & 0777) != 0) return errno;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (futimens(out, times) != 0) return errno;
+  return 0;
+}
+
 Status CopyHostFile(const HostSource& source, const std::filesystem::path& target) {
   if (source.error != 0) return Status{ErrorFromErrno(source.error)};
-  const struct stat& st = source.status;
-  if (!S_ISREG(st.st_mode)) return Status{kPathFileAccess};
-  ReplacementFile copy(target, S_IRUSR | S_IWUSR);
-  if (copy.error() != 0) return Status{CreateError(copy.error())};
-  const int in = source.fd.get();
-  if (int err = CopyData(in, copy.fd(), static_cast<std::uint64_t>(st.st_size)); err != 0) {
+  if (!S_ISREG(source.status.st_mode)) return Status{kPathFileAccess};
+
+  // A name that is free is written in place, as cp does: O_EXCL never opens whatever stands
+  // there, a planted link included. A failed copy takes its partial file away again.
+  FileDescriptor fresh(
+      open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (fresh.valid()) {
+    int err = FillCopy(source, fresh.get());
+    if (err == 0) err = fresh.Close();
+    if (err == 0) return Status{};
+    unlink(target.c_str());
     return Status{ErrorFromErrno(err)};
   }
-  // The copy keeps the source's permissions, and with them its read-only state, and its times.
-  if (fchmod(copy.fd(), st.st_mode & 0777) != 0) return Status{ErrorFromErrno(errno)};
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (futimens(copy.fd(), times) != 0) return Status{ErrorFromErrno(errno)};
+  if (errno != EEXIST) return Status{CreateError(errno)};
+
+  // A name that is taken is replaced whole: the copy takes its place only once complete.
+  ReplacementFile copy(target, S_IRUSR | S_IWUSR);
+  if (copy.error() != 0) return Status{CreateError(copy.error())};
+  if (int err = FillCopy(source, copy.fd()); err != 0) return Status{ErrorFromErrno(err)};
   if (int err = copy.Commit(); err != 0) return Status{RenameError(err)};
   return Status{};
 }

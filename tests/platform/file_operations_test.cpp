@@ -187,6 +187,19 @@ TEST_F(FileOperations, FailedCopyLeavesTheOldTargetAndNoTemporaryFile) {
   EXPECT_FALSE(HasTempFiles(DriveHost('c') / "GAMES"));
 }
 
+TEST_F(FileOperations, FailedCopyToANewNameLeavesNothingBehind) {
+  WriteHostFile(DriveHost('c') / "BIG.BIN", std::string(256 * 1024, 'n'));
+  fs::create_directories(DriveHost('c') / "GAMES");
+  platform::Status status;
+  {
+    FileSizeLimit limit(64 * 1024);
+    status = M().CopyFile("C:\\BIG.BIN", "C:\\GAMES\\BIG.BIN");
+  }
+  EXPECT_EQ(status.error, 57);
+  EXPECT_FALSE(HostExists(DriveHost('c') / "GAMES" / "BIG.BIN"));
+  EXPECT_FALSE(HasTempFiles(DriveHost('c') / "GAMES"));
+}
+
 TEST_F(FileOperations, DeleteRemovesALinkNotItsTarget) {
   WriteHostFile(Tmp() / "precious", "kept");
   fs::create_symlink(Tmp() / "precious", DriveHost('c') / "LINK.TXT");
