@@ -15,41 +15,14 @@
 #include <vector>
 
 #include "platform/forwarding_platform.h"
-#include "support/layered_setup.h"
 #include "support/setup_fixture.h"
 
 namespace {
 
-using testing_support::LayeredSetup;
 using testing_support::MachineOptions;
 using testing_support::SetupFixture;
 
-// Answers each listed drive with counts whose product is exactly its figure, also beyond what
-// signed 32-bit counts hold; fails the drives listed as failing.
-class ExactSpacePlatform : public platform::ForwardingPlatform {
- public:
-  using ForwardingPlatform::ForwardingPlatform;
-  platform::Status DiskFreeSpace(const std::string& root, platform::FreeSpace& out) override {
-    const char letter =
-        root.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(root[0])));
-    if (failing.count(letter)) return {platform::kDiskNotReady};
-    auto it = freeBytes.find(letter);
-    if (it == freeBytes.end()) return ForwardingPlatform::DiskFreeSpace(root, out);
-    if (platform::Status check = CheckDrive(letter); !check.ok()) return check;
-    const std::uint64_t bytes = it->second;
-    const bool sectors = bytes % 512 == 0;
-    out.sectorsPerCluster = 1;
-    out.bytesPerSector = sectors ? 512 : 1;
-    out.freeClusters = static_cast<std::uint32_t>(sectors ? bytes / 512 : bytes);
-    out.totalClusters = out.freeClusters;
-    EXPECT_EQ(std::uint64_t{out.freeClusters} * out.bytesPerSector, bytes) << "figure too large";
-    return {};
-  }
-  std::map<char, std::uint64_t> freeBytes;
-  std::set<char> failing;
-};
-
-using SpaceSetup = LayeredSetup<ExactSpacePlatform>;
+using SpaceSetup = SetupFixture;
 
 std::string Short(const std::string& root, const std::string& blanks, const std::string& bytes) {
   return "There is not enough disk space on drive " + root + ":" + blanks + "An estimated " +
@@ -167,9 +140,8 @@ TEST(RefreshSpaceInfoTest, FiguresAndWarningsPerDrive) {
     MachineOptions options;
     options.machineIni = c.machineIni;
     SpaceSetup f(options);
-    f.platform.freeBytes.clear();
-    f.inner.freeBytes = c.freeBytes;
-    f.inner.failing = c.failing;
+    f.platform.freeBytes = c.freeBytes;
+    f.platform.failing = c.failing;
     f.Start();
     ASSERT_FALSE(f.Ended());
     f.window.boxes.clear();
