@@ -63,15 +63,19 @@ Status MachineImpl::CopyFile(const std::string& source, const std::string& targe
   return CopyHostFile(in, to.value.host);
 }
 
+int MachineImpl::ExistingStatus(const Location& location, struct stat& status) {
+  const int err = StatusOf(location, status);
+  if (err == 0) return kOk;
+  if (err == ENOENT || err == ENOTDIR) return MissingError(location.host, kFileNotFound);
+  return ErrorFromErrno(err);
+}
+
 Status MachineImpl::DeleteFile(const std::string& path) {
   auto location = Locate(path);
   if (!location.ok()) return Status{location.error};
   const auto& host = location.value.host;
   struct stat st;
-  if (int err = StatusOf(location.value, st); err != 0) {
-    if (err == ENOENT || err == ENOTDIR) return Status{MissingError(host, kFileNotFound)};
-    return Status{ErrorFromErrno(err)};
-  }
+  if (int error = ExistingStatus(location.value, st); error != 0) return Status{error};
   if (S_ISDIR(st.st_mode)) return Status{kFileNotFound};  // not a file
   if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
   if (unlink(host.c_str()) != 0) return Status{ErrorFromErrno(errno)};
@@ -115,10 +119,7 @@ Status MachineImpl::SetNormalAttributes(const std::string& path) {
   if (!location.ok()) return Status{location.error};
   const auto& host = location.value.host;
   struct stat st;
-  if (int err = StatusOf(location.value, st); err != 0) {
-    if (err == ENOENT || err == ENOTDIR) return Status{MissingError(host, kFileNotFound)};
-    return Status{ErrorFromErrno(err)};
-  }
+  if (int error = ExistingStatus(location.value, st); error != 0) return Status{error};
   // A link has no attributes of its own, and what it points to is not ours to change. Hidden
   // (a leading dot) is part of the name and stays; there are no system or archive attributes.
   if (S_ISLNK(st.st_mode) || !IsReadOnly(st)) return Status{};

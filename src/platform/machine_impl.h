@@ -82,6 +82,9 @@ class MachineImpl final : public EmulatedMachine {
   std::optional<Location> LocateAsNamed(const Location& asked);
   // The location's own status, as locating read it or read now; errno on failure, else 0.
   static int StatusOf(const Location& location, struct stat& status);
+  // The status of an entry that must exist: 0, or our error number (53 for a missing entry in an
+  // existing folder, 76 when the folder is missing too).
+  static int ExistingStatus(const Location& location, struct stat& status);
   // The host folder of a drive letter (upper case), without looking at the disk.
   std::filesystem::path DrivePath(char letter) const;
   // The host folder of a ready drive, and its status in status when given; 68 for no such
