@@ -29,6 +29,7 @@
 #include "host/dispatcher.h"
 #include "host/host.h"
 #include "platform/emulated_machine.h"
+#include "program/handlers.h"
 
 extern char** environ;
 
@@ -119,7 +120,8 @@ int InstallChild(const fs::path& machineRoot, const fs::path& setupDir, const st
   host::Host host(*machine, window);
   app::FrmMain form(host);
   host::Dispatcher dispatcher(host);
-  dispatcher.Dispatch([&] { app::Form_Resize(form); });
+  program::ConnectHandlers(form);
+  dispatcher.Dispatch([&] { form.Resize(); });
   dispatcher.Dispatch([&] { form.txtInstallPath.SetText(target); });
   auto start = std::chrono::steady_clock::now();
   dispatcher.Dispatch([&] { form.cmdContinue[0].Click(); });

@@ -17,7 +17,7 @@ done
 
 sources="
   $repo/tests/fuzz/validate_target_path_fuzz.cpp
-  $repo/src/target/validate_target_path.cpp
+  $repo/src/destination/validate_target_path.cpp
   $repo/src/host/host.cpp
   $(ls "$repo"/src/platform/*.cpp)
 "

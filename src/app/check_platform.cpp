@@ -29,7 +29,7 @@ void CheckPlatform(FrmMain& form) {
   form.WindowsRoot = form.WindowsDir.substr(0, 1) + ":\\";
   form.SystemDir = host::UpperCase(QuerySystemDir(host));
 
-  if (VersionNumber(host::GetVersion(host.Platform())) >= kLowestVersion) return;
+  if (VersionNumber(host::GetVersion(host)) >= kLowestVersion) return;
   host.ShowMessage("Ferravin Vorns requires Windows 95 or higher. Please run SETUP16.EXE.",
                    host::kOkOnly);
   host.EndProgram();

@@ -7,16 +7,16 @@ namespace {
 
 constexpr std::uint32_t kDirectoryBuffer = 145;
 
-using DirectoryFunction = std::uint32_t (*)(platform::Platform&, std::string&, std::uint32_t);
+using DirectoryFunction = std::uint32_t (*)(host::Host&, std::string&, std::uint32_t);
 
 std::string QueryDirectory(host::Host& host, DirectoryFunction query) {
   std::string buffer(kDirectoryBuffer, '\0');
-  std::uint32_t count = query(host.Platform(), buffer, kDirectoryBuffer);
+  std::uint32_t count = query(host, buffer, kDirectoryBuffer);
   // A directory too long for the buffer comes back as the size it needs; ask again with that
   // size rather than use a buffer the system never wrote.
   if (count >= kDirectoryBuffer) {
     buffer.assign(count, '\0');
-    count = query(host.Platform(), buffer, count);
+    count = query(host, buffer, count);
     if (count >= buffer.size()) count = 0;
   }
   std::string result = buffer.substr(0, count);

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "install/install_sequence.h"
-#include "removal/removal_sequence.h"
-#include "target/browsing.h"
-
 namespace app {
 namespace {
 
@@ -18,10 +14,10 @@ constexpr const char* kWelcome =
 FrmMain::FrmMain(host::Host& host)
     : host(host),
       picMain(host::ControlKind::PictureBox, "picMain", -1, {28, 50, 613, 388}, 0, false),
-      File1("File1", {-22, 440, 145, 249}, 5, host.Platform()),
+      File1("File1", {-22, 440, 145, 249}, 5, host),
       txtInfo("txtInfo", {128, 52, 193, 69}, 13, true, focus),
-      Drive1("Drive1", {130, 128, 191, 21}, 11, host.Platform()),
-      Dir1("Dir1", {130, 156, 191, 96}, 12, host.Platform()),
+      Drive1("Drive1", {130, 128, 191, 21}, 11, host),
+      Dir1("Dir1", {130, 156, 191, 96}, 12, host),
       Label3{host::Label("Label3", 0, {346, 242, 77, 13}, 7, true, "Space Available"),
              host::Label("Label3", 1, {346, 208, 77, 13}, 15, true, "Space Required")},
       lblFreeSpaceRequired("lblFreeSpaceRequired", -1, {348, 224, 9, 13}, 16, true, "..."),
@@ -57,13 +53,6 @@ FrmMain::FrmMain(host::Host& host)
   for (host::Control* control : Controls()) {
     if (control != &picMain && control != &File1) control->parent = &picMain;
   }
-
-  Drive1.onChange = [this] { target::Drive1_Change(*this); };
-  Dir1.onChange = [this] { target::Dir1_Change(*this); };
-  txtInstallPath.onChange = [this] { target::txtInstallPath_Change(*this); };
-  cmdContinue[0].onClick = [this] { install::cmdContinue_Click(*this, cmdContinue[0].Index()); };
-  cmdUnin.onClick = [this] { removal::cmdUnin_Click(*this); };
-  cmdExit.onClick = [this] { cmdExit_Click(*this); };
 }
 
 std::vector<host::Control*> FrmMain::Controls() {
@@ -101,10 +90,6 @@ std::vector<host::Control*> FrmMain::TabOrder() {
     return a->tabIndex < b->tabIndex;
   });
   return order;
-}
-
-void cmdExit_Click(FrmMain& form) {
-  form.host.EndProgram();
 }
 
 }  // namespace app

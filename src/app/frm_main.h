@@ -1,8 +1,10 @@
 // The setup's one window: its controls, laid out as designed, and the seven path variables that
-// every routine reads and writes. Owns the controls; borrows the host.
+// every routine reads and writes. Data only: the handlers are wired to the controls from above
+// (program/handlers.h). Owns the controls; borrows the host.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,15 +57,24 @@ struct FrmMain {
   std::string SetupDir;
   std::string SourceDir;
 
+  // The payload's file names as the file list took them at start-up: the files the install
+  // copies and the only names the removal deletes from the recorded folder.
+  std::vector<std::string> PayloadNames;
+
+  // The window's resize event: the start-up sequence, once the handlers are wired.
+  std::function<void()> onResize;
+  void Resize() {
+    if (onResize) onResize();
+  }
+
   // Every control, picMain first.
   std::vector<host::Control*> Controls();
   // The controls that can take the focus, in tab order, visible or not.
   std::vector<host::Control*> TabOrder();
 };
 
-// Event handlers and routines of the window.
-void Form_Resize(FrmMain& form);
-void cmdExit_Click(FrmMain& form);
+// Fills WindowsDir, WindowsRoot and SystemDir; on a system older than 4.0 tells the user and
+// ends the program.
 void CheckPlatform(FrmMain& form);
 
 }  // namespace app

@@ -1,6 +1,8 @@
-// The control model: plain property objects for the window's controls. Assigning a different
-// value from code runs the control's change handler at once, nested in the assignment. The Qt
-// view draws these objects and feeds user input back through the dispatcher; it owns no state.
+// The control model: property objects that hold the window's controls and their data. A setter
+// returns at once when the value is unchanged; otherwise it stores the value, tells the view
+// which aspect changed (one notification), and then runs the control's change handler, nested in
+// the assignment. The lists read the machine only when their path or drive is set or they are
+// refreshed; reading their entries never touches the disk. The view observes; it owns no state.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-
 namespace host {
+
+class Host;
 
 struct Rect {
   int left = 0;
   int top = 0;
   int width = 0;
   int height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 enum class ControlKind { PictureBox, TextBox, Label, CommandButton, DriveList, DirList, FileList };
@@ -26,16 +29,36 @@ inline constexpr std::uint32_t kSystemColour = 0xFF000000u;
 inline constexpr std::uint32_t kWhite = 0xFFFFFFu;
 inline constexpr std::uint32_t kBlack = 0x000000u;
 
+// What changed in a control, as a set of bits.
+enum Aspect : unsigned {
+  kGeometry = 1u << 0,
+  kVisibility = 1u << 1,
+  kText = 1u << 2,       // caption or text
+  kSelection = 1u << 3,  // a text box's selection
+  kEntries = 1u << 4,    // a list's entries or its current item
+  kFocus = 1u << 5,      // gained or lost the keyboard focus
+  kEverything = ~0u,
+};
+
+class Control;
+
+// The view: told of every change of a control's state, once per change.
+class ControlObserver {
+ public:
+  virtual ~ControlObserver() = default;
+  virtual void ControlChanged(Control& control, unsigned aspects) = 0;
+};
+
 class Control {
  public:
   Control(ControlKind kind, std::string name, std::int16_t index, Rect rect, int tabIndex,
           bool visible)
-      : rect(rect),
-        tabIndex(tabIndex),
-        visible(visible),
+      : tabIndex(tabIndex),
         kind_(kind),
         name_(std::move(name)),
-        index_(index) {}
+        index_(index),
+        rect_(rect),
+        visible_(visible) {}
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -45,23 +68,41 @@ class Control {
   // Index within a control array, -1 for a control that is not an element of one.
   std::int16_t Index() const { return index_; }
 
-  Rect rect;  // pixels, within the parent
+  // Position and size in pixels, within the parent.
+  const Rect& Bounds() const { return rect_; }
+  void SetBounds(const Rect& rect);
+  void Move(int left, int top) { SetBounds({left, top, rect_.width, rect_.height}); }
+  void SetWidth(int width) { SetBounds({rect_.left, rect_.top, width, rect_.height}); }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  // Fixed looks, set while the window is built.
   int tabIndex;
-  bool visible;
   std::uint32_t background = kSystemColour;
   std::uint32_t foreground = kSystemColour;
   Control* parent = nullptr;
+
+  void SetObserver(ControlObserver* observer) { observer_ = observer; }
+
+ protected:
+  friend class FocusState;
+  // Tells the view; called after the new state is stored and before any change handler.
+  void Changed(unsigned aspects) {
+    if (observer_) observer_->ControlChanged(*this, aspects);
+  }
 
  private:
   ControlKind kind_;
   std::string name_;
   std::int16_t index_;
+  Rect rect_;
+  bool visible_;
+  ControlObserver* observer_ = nullptr;
 };
 
 class PictureBox : public Control {
  public:
   using Control::Control;
-  void Move(int left, int top) { rect.left = left, rect.top = top; }
 };
 
 class Label : public Control {
@@ -69,10 +110,14 @@ class Label : public Control {
   Label(std::string name, std::int16_t index, Rect rect, int tabIndex, bool visible,
         std::string caption)
       : Control(ControlKind::Label, std::move(name), index, rect, tabIndex, visible),
-        caption(std::move(caption)) {}
-  std::string caption;
+        caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
   bool alignRight = false;
   bool autoSize = false;
+
+ private:
+  std::string caption_;
 };
 
 class CommandButton : public Control {
@@ -80,17 +125,26 @@ class CommandButton : public Control {
   CommandButton(std::string name, std::int16_t index, Rect rect, int tabIndex, bool visible,
                 std::string caption)
       : Control(ControlKind::CommandButton, std::move(name), index, rect, tabIndex, visible),
-        caption(std::move(caption)) {}
-  std::string caption;
+        caption_(std::move(caption)) {}
+  const std::string& Caption() const { return caption_; }
   std::function<void()> onClick;
   void Click() {
     if (onClick) onClick();
   }
+
+ private:
+  std::string caption_;
 };
 
-// Tracks which control holds the keyboard focus.
-struct FocusState {
-  Control* focused = nullptr;
+// Which control holds the keyboard focus; the controls it moves between are told.
+class FocusState {
+ public:
+  Control* Focused() const { return focused_; }
+  // Moves the focus; the control that loses it and the one that gains it are told.
+  void Set(Control* control);
+
+ private:
+  Control* focused_ = nullptr;
 };
 
 class TextBox : public Control {
@@ -101,26 +155,34 @@ class TextBox : public Control {
         focus_(focus) {}
 
   const std::string& Text() const { return text_; }
-  // Sets the text; a different text raises the change handler before returning.
+  // Sets the text; a different text raises the change handler before returning. The selection
+  // is kept inside the new text.
   void SetText(const std::string& text);
-  void SetFocus() { focus_.focused = this; }
-  bool HasFocus() const { return focus_.focused == this; }
+  void SetFocus() { focus_.Set(this); }
+  bool HasFocus() const { return focus_.Focused() == this; }
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  void SetSelection(int start, int length);
+  // The user's edit: the new text with the cursor or selection where the user left it. A
+  // different text raises the change handler, as SetText does.
+  void Edit(const std::string& text, int selStart, int selLength);
 
-  bool multiLine;
-  int selStart = 0;
-  int selLength = 0;
+  const bool multiLine;
   std::function<void()> onChange;
 
  private:
   std::string text_;
+  int selStart_ = 0;
+  int selLength_ = 0;
   FocusState& focus_;
 };
 
 // Lists the machine's drives; its drive text is the letter in lower case and a colon, then a
-// space and the label in brackets when the drive has one ("c: [HARDDISK]").
+// space and the label in brackets when the drive has one ("c: [HARDDISK]"). The drives are read
+// when the list is made, when a drive is set and on Refresh.
 class DriveListBox : public Control {
  public:
-  DriveListBox(std::string name, Rect rect, int tabIndex, platform::Platform& platform);
+  DriveListBox(std::string name, Rect rect, int tabIndex, Host& host);
 
   const std::string& Drive() const { return drive_; }
   // Selects the drive of the first letter; throws HostError 68 (no such drive) or 71 (not
@@ -129,12 +191,24 @@ class DriveListBox : public Control {
   // Puts the selection back on the drive of the first letter without raising the change
   // handler, after a pick that could not be followed.
   void Restore(const std::string& text);
-  // The drive texts of every drive, read afresh.
-  std::vector<std::string> Entries() const;
+  // Reads the machine's drives again.
+  void Refresh();
+  // The drive texts of every drive, as last read.
+  const std::vector<std::string>& Entries() const { return entries_; }
   std::function<void()> onChange;
 
+  // The user picks an entry: runs onPick with its drive text, as a click runs onClick.
+  void Pick(const std::string& driveText) {
+    if (onPick) onPick(driveText);
+  }
+  std::function<void(const std::string&)> onPick;
+
  private:
-  platform::Platform& platform_;
+  // The drive text of a letter among the drives last read (no label when it is not among them).
+  std::string DriveText(char letter) const;
+
+  Host& host_;
+  std::vector<std::string> entries_;
   std::string drive_;
 };
 
@@ -146,29 +220,41 @@ struct DirEntry {
   int depth = 0;
   bool open = false;
   bool current = false;
+  bool operator==(const DirEntry&) const = default;
 };
 
+// The directory list; its entries are read when its path is set and on Refresh.
 class DirListBox : public Control {
  public:
-  DirListBox(std::string name, Rect rect, int tabIndex, platform::Platform& platform);
+  DirListBox(std::string name, Rect rect, int tabIndex, Host& host);
 
   const std::string& Path() const { return path_; }
   // Moves to an existing directory ("X:" or "X: " alone means that drive's current directory);
   // throws HostError 76 for a path that does not exist, 68 or 71 for its drive. A different
   // path raises the change handler.
   void SetPath(const std::string& path);
-  std::vector<DirEntry> Entries() const;
+  // Reads the current directory's subdirectories again.
+  void Refresh();
+  const std::vector<DirEntry>& Entries() const { return entries_; }
   std::function<void()> onChange;
 
+  // The user opens an entry: runs onOpen with its path, as a click runs onClick.
+  void Open(const std::string& path) {
+    if (onOpen) onOpen(path);
+  }
+  std::function<void(const std::string&)> onOpen;
+
  private:
-  platform::Platform& platform_;
+  Host& host_;
   std::string path_;
+  std::vector<DirEntry> entries_;
 };
 
-// Takes a folder's file names when its path is set: files only, no hidden ones.
+// Takes a folder's file names when its path is set: files only, no hidden ones. Later changes on
+// disk leave the list as taken.
 class FileListBox : public Control {
  public:
-  FileListBox(std::string name, Rect rect, int tabIndex, platform::Platform& platform);
+  FileListBox(std::string name, Rect rect, int tabIndex, Host& host);
 
   const std::string& Path() const { return path_; }
   // Throws HostError when the folder cannot be listed.
@@ -180,7 +266,7 @@ class FileListBox : public Control {
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
-  platform::Platform& platform_;
+  Host& host_;
   std::string path_;
   std::vector<std::string> names_;
 };

@@ -1,12 +1,12 @@
 #include "host/dispatcher.h"
 
-#include "platform/status.h"
+#include "host/host_error.h"
 
 namespace host {
 
 std::string RunTimeErrorText(const HostError& error) {
-  std::string text = "Run-time error '" + std::to_string(error.number) + "':\n\n" +
-                     platform::ErrorDescription(error.number);
+  std::string text =
+      "Run-time error '" + std::to_string(error.number) + "':\n\n" + ErrorDescription(error.number);
   if (!error.subject.empty()) text += "\n\n" + error.subject;
   return text;
 }

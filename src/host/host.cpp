@@ -1,6 +1,37 @@
 #include "host/host.h"
 
+#include <initializer_list>
+#include <utility>
+
+#include "platform/platform.h"
+
 namespace host {
+
+namespace {
+
+constexpr bool SameNumbers(std::initializer_list<std::pair<int, int>> pairs) {
+  for (const auto& [ours, machine] : pairs) {
+    if (ours != machine) return false;
+  }
+  return true;
+}
+
+static_assert(SameNumbers({{kBadFileName, platform::kBadFileName},
+                           {kFileNotFound, platform::kFileNotFound},
+                           {kDeviceIoError, platform::kDeviceIoError},
+                           {kDiskFull, platform::kDiskFull},
+                           {kDeviceUnavailable, platform::kDeviceUnavailable},
+                           {kPermissionDenied, platform::kPermissionDenied},
+                           {kDiskNotReady, platform::kDiskNotReady},
+                           {kPathFileAccess, platform::kPathFileAccess},
+                           {kPathNotFound, platform::kPathNotFound}}),
+              "the host's error numbers are the machine's");
+
+}  // namespace
+
+std::string ErrorDescription(int number) {
+  return platform::ErrorDescription(number);
+}
 
 void Check(platform::Status status, const std::string& subject) {
   if (status.ok()) return;
@@ -30,12 +61,57 @@ void Host::ChangeDirectory(const std::string& path) {
 }
 
 void Host::ChangeDrive(const std::string& text) {
-  if (text.empty()) throw HostError{platform::kDeviceUnavailable, text};
+  if (text.empty()) throw HostError{kDeviceUnavailable, text};
   Check(platform_.ChangeDrive(text[0]), text.substr(0, 1) + ":");
 }
 
 void Host::SetNormalAttributes(const std::string& path) {
   Check(platform_.SetNormalAttributes(path), path);
+}
+
+std::string Host::ProgramDirectory() {
+  return platform_.ProgramDirectory();
+}
+
+std::string Host::ThousandSeparator() {
+  return platform_.ThousandSeparator();
+}
+
+std::vector<DriveInfo> Host::Drives() {
+  std::vector<DriveInfo> drives;
+  for (const platform::Drive& drive : platform_.Drives()) {
+    drives.push_back({drive.letter, drive.label});
+  }
+  return drives;
+}
+
+void Host::CheckDrive(char letter) {
+  Check(platform_.CheckDrive(letter), std::string{letter, ':'});
+}
+
+char Host::CurrentDrive() {
+  return platform_.CurrentDrive();
+}
+
+std::string Host::CurrentDirectoryOf(char letter) {
+  auto directory = platform_.ExistingDirectory(std::string{letter, ':'});
+  return directory.ok() ? directory.value : std::string();
+}
+
+std::string Host::ExistingDirectory(const std::string& path, const std::string& subject) {
+  auto directory = platform_.ExistingDirectory(path);
+  Check({directory.error}, subject);
+  return directory.value;
+}
+
+std::vector<std::string> Host::Subdirectories(const std::string& path) {
+  return platform_.Subdirectories(path).value;
+}
+
+std::vector<std::string> Host::Files(const std::string& path) {
+  auto files = platform_.Files(path);
+  Check({files.error}, path);
+  return std::move(files.value);
 }
 
 }  // namespace host

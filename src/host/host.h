@@ -1,24 +1,37 @@
 // The host services the setup logic calls by name: message boxes, file and directory
-// operations, the error number, the pointer and the end of the program. Owns the error number;
-// borrows the platform and the window services.
+// operations, the error number, the pointer and the end of the program; and what the window's
+// controls and start-up read from the machine. The logic's one way down to the machine. Owns
+// the error number; borrows the platform and the window services.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/host_error.h"
 #include "host/window_services.h"
-#include "platform/platform.h"
+
+namespace platform {
+class Platform;
+struct Status;
+}  // namespace platform
 
 namespace host {
 
 inline constexpr const char* kApplicationTitle = "Ferravin Vorns Setup for Windows 95";
+
+struct DriveInfo {
+  char letter = 'C';  // upper case
+  std::string label;  // volume label, empty when none
+};
 
 class Host {
  public:
   Host(platform::Platform& platform, WindowServices& window)
       : platform_(platform), window_(window) {}
 
+  // The machine, for the host layer's own functions (system_functions.h); the logic goes
+  // through the services below.
   platform::Platform& Platform() { return platform_; }
   WindowServices& Window() { return window_; }
 
@@ -52,6 +65,26 @@ class Host {
   void SetPointer(Pointer pointer) { window_.SetPointer(pointer); }
   // Ends the program: nothing after it runs.
   [[noreturn]] void EndProgram() { throw ProgramEnd{}; }
+
+  // The directory of the setup program's own file, without a trailing backslash except at a
+  // drive's root.
+  std::string ProgramDirectory();
+  // The thousands separator of the machine's number settings.
+  std::string ThousandSeparator();
+
+  // What the drive, directory and file lists read.
+  std::vector<DriveInfo> Drives();
+  // Throws HostError 68 (no such drive) or 71 (not ready).
+  void CheckDrive(char letter);
+  char CurrentDrive();
+  // The current directory of a drive ("C:\GAMES"); empty when the drive cannot be read.
+  std::string CurrentDirectoryOf(char letter);
+  // The full form of an existing directory; throws HostError (76, 68, 71) naming subject.
+  std::string ExistingDirectory(const std::string& path, const std::string& subject);
+  // The subdirectories of a directory, without hidden ones; none when it cannot be read.
+  std::vector<std::string> Subdirectories(const std::string& path);
+  // The files of a directory, without hidden ones; throws HostError when it cannot be read.
+  std::vector<std::string> Files(const std::string& path);
 
  private:
   platform::Platform& platform_;

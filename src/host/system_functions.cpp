@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/platform.h"
+
 namespace host {
 namespace {
 
@@ -15,32 +17,32 @@ std::uint32_t CopyToBuffer(const std::string& value, std::string& buffer, std::u
 }
 
 // A profile file named without a directory lies in the Windows directory.
-std::string ProfilePath(platform::Platform& p, const std::string& file) {
+std::string ProfilePath(Host& host, const std::string& file) {
   if (file.find_first_of("\\/:") != std::string::npos) return file;
-  std::string windows = p.WindowsDirectory();
+  std::string windows = host.Platform().WindowsDirectory();
   if (!windows.empty() && windows.back() != '\\') windows += '\\';
   return windows + file;
 }
 
 }  // namespace
 
-std::uint32_t GetWindowsDirectoryA(platform::Platform& p, std::string& buffer, std::uint32_t size) {
-  return CopyToBuffer(p.WindowsDirectory(), buffer, size);
+std::uint32_t GetWindowsDirectoryA(Host& host, std::string& buffer, std::uint32_t size) {
+  return CopyToBuffer(host.Platform().WindowsDirectory(), buffer, size);
 }
 
-std::uint32_t GetSystemDirectoryA(platform::Platform& p, std::string& buffer, std::uint32_t size) {
-  return CopyToBuffer(p.SystemDirectory(), buffer, size);
+std::uint32_t GetSystemDirectoryA(Host& host, std::string& buffer, std::uint32_t size) {
+  return CopyToBuffer(host.Platform().SystemDirectory(), buffer, size);
 }
 
-std::uint32_t GetVersion(platform::Platform& p) {
-  return p.Version();
+std::uint32_t GetVersion(Host& host) {
+  return host.Platform().Version();
 }
 
-std::int32_t GetDiskFreeSpaceA(platform::Platform& p, const std::string& root,
-                               std::int32_t& sectorsPerCluster, std::int32_t& bytesPerSector,
-                               std::int32_t& freeClusters, std::int32_t& totalClusters) {
+std::int32_t GetDiskFreeSpaceA(Host& host, const std::string& root, std::int32_t& sectorsPerCluster,
+                               std::int32_t& bytesPerSector, std::int32_t& freeClusters,
+                               std::int32_t& totalClusters) {
   platform::FreeSpace space;
-  if (!p.DiskFreeSpace(root, space).ok()) return 0;
+  if (!host.Platform().DiskFreeSpace(root, space).ok()) return 0;
   sectorsPerCluster = static_cast<std::int32_t>(space.sectorsPerCluster);
   bytesPerSector = static_cast<std::int32_t>(space.bytesPerSector);
   freeClusters = static_cast<std::int32_t>(space.freeClusters);
@@ -48,12 +50,12 @@ std::int32_t GetDiskFreeSpaceA(platform::Platform& p, const std::string& root,
   return 1;
 }
 
-std::uint32_t GetPrivateProfileStringA(platform::Platform& p, const std::string& section,
+std::uint32_t GetPrivateProfileStringA(Host& host, const std::string& section,
                                        const std::string& key, const std::string& defaultValue,
                                        std::string& buffer, std::uint32_t size,
                                        const std::string& file) {
   if (size == 0) return 0;
-  std::string value = GetPrivateProfileValue(p, section, key, defaultValue, file);
+  std::string value = GetPrivateProfileValue(host, section, key, defaultValue, file);
   if (value.size() > size - 1) value.resize(size - 1);
   if (buffer.size() < size) buffer.resize(size, ' ');
   std::copy(value.begin(), value.end(), buffer.begin());
@@ -61,30 +63,31 @@ std::uint32_t GetPrivateProfileStringA(platform::Platform& p, const std::string&
   return static_cast<std::uint32_t>(value.size());
 }
 
-std::string GetPrivateProfileValue(platform::Platform& p, const std::string& section,
-                                   const std::string& key, const std::string& defaultValue,
-                                   const std::string& file) {
-  return p.ReadProfileString(ProfilePath(p, file), section, key).value_or(defaultValue);
+std::string GetPrivateProfileValue(Host& host, const std::string& section, const std::string& key,
+                                   const std::string& defaultValue, const std::string& file) {
+  return host.Platform()
+      .ReadProfileString(ProfilePath(host, file), section, key)
+      .value_or(defaultValue);
 }
 
-std::int32_t WritePrivateProfileStringA(platform::Platform& p, const std::string& section,
+std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
                                         const std::string& key, const std::string& value,
                                         const std::string& file) {
-  return p.WriteProfileString(ProfilePath(p, file), section, key, value).ok() ? 1 : 0;
+  return host.Platform().WriteProfileString(ProfilePath(host, file), section, key, value).ok() ? 1
+                                                                                               : 0;
 }
 
-std::int32_t RemoveDirectoryA(platform::Platform& p, const std::string& path) {
-  return p.RemoveDirectory(path).ok() ? 1 : 0;
+std::int32_t RemoveDirectoryA(Host& host, const std::string& path) {
+  return host.Platform().RemoveDirectory(path).ok() ? 1 : 0;
 }
 
-std::int32_t fCreateShellFolder(platform::Platform& p, const std::string& folder) {
-  return p.CreateShellFolder(folder).ok() ? 1 : 0;
+std::int32_t fCreateShellFolder(Host& host, const std::string& folder) {
+  return host.Platform().CreateShellFolder(folder).ok() ? 1 : 0;
 }
 
-std::int32_t fCreateShellLink(platform::Platform& p, const std::string& folder,
-                              const std::string& caption, const std::string& target,
-                              const std::string& arguments) {
-  return p.CreateShellLink(folder, caption, target, arguments).ok() ? 1 : 0;
+std::int32_t fCreateShellLink(Host& host, const std::string& folder, const std::string& caption,
+                              const std::string& target, const std::string& arguments) {
+  return host.Platform().CreateShellLink(folder, caption, target, arguments).ok() ? 1 : 0;
 }
 
 }  // namespace host

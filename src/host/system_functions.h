@@ -1,50 +1,48 @@
-// The Windows functions the logic calls, with their buffer conventions, over the platform; and
+// The Windows functions the logic calls, with their buffer conventions, over the machine; and
 // the two shortcut functions of the setup toolkit. None of them throws.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "host/host.h"
 
 namespace host {
 
 // Copy the directory into the buffer (size characters, including the terminating zero) and
 // return the count written without the zero; when it does not fit, return the size needed and
 // leave the buffer untouched; 0 on failure.
-std::uint32_t GetWindowsDirectoryA(platform::Platform& p, std::string& buffer, std::uint32_t size);
-std::uint32_t GetSystemDirectoryA(platform::Platform& p, std::string& buffer, std::uint32_t size);
-std::uint32_t GetVersion(platform::Platform& p);
+std::uint32_t GetWindowsDirectoryA(Host& host, std::string& buffer, std::uint32_t size);
+std::uint32_t GetSystemDirectoryA(Host& host, std::string& buffer, std::uint32_t size);
+std::uint32_t GetVersion(Host& host);
 
 // Fills the three counts and the total of the drive that the root names; on failure leaves them
 // as they were and returns 0, else nonzero.
-std::int32_t GetDiskFreeSpaceA(platform::Platform& p, const std::string& root,
-                               std::int32_t& sectorsPerCluster, std::int32_t& bytesPerSector,
-                               std::int32_t& freeClusters, std::int32_t& totalClusters);
+std::int32_t GetDiskFreeSpaceA(Host& host, const std::string& root, std::int32_t& sectorsPerCluster,
+                               std::int32_t& bytesPerSector, std::int32_t& freeClusters,
+                               std::int32_t& totalClusters);
 
 // Profile functions; a file name without a directory lies in the Windows directory.
 // Reading copies the value (or the default) into the buffer, cut to size - 1 characters and
 // zero-terminated, and returns the count copied.
-std::uint32_t GetPrivateProfileStringA(platform::Platform& p, const std::string& section,
+std::uint32_t GetPrivateProfileStringA(Host& host, const std::string& section,
                                        const std::string& key, const std::string& defaultValue,
                                        std::string& buffer, std::uint32_t size,
                                        const std::string& file);
 // The whole value, or the default: for callers that must not cut a recorded path.
-std::string GetPrivateProfileValue(platform::Platform& p, const std::string& section,
-                                   const std::string& key, const std::string& defaultValue,
-                                   const std::string& file);
+std::string GetPrivateProfileValue(Host& host, const std::string& section, const std::string& key,
+                                   const std::string& defaultValue, const std::string& file);
 // Nonzero on success, 0 on failure.
-std::int32_t WritePrivateProfileStringA(platform::Platform& p, const std::string& section,
+std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
                                         const std::string& key, const std::string& value,
                                         const std::string& file);
 
 // Removes an empty directory; nonzero on success. Leaves no error number.
-std::int32_t RemoveDirectoryA(platform::Platform& p, const std::string& path);
+std::int32_t RemoveDirectoryA(Host& host, const std::string& path);
 
 // The Start-menu program folder and its shortcuts: 1 on success, 0 on failure.
-std::int32_t fCreateShellFolder(platform::Platform& p, const std::string& folder);
-std::int32_t fCreateShellLink(platform::Platform& p, const std::string& folder,
-                              const std::string& caption, const std::string& target,
-                              const std::string& arguments);
+std::int32_t fCreateShellFolder(Host& host, const std::string& folder);
+std::int32_t fCreateShellLink(Host& host, const std::string& folder, const std::string& caption,
+                              const std::string& target, const std::string& arguments);
 
 }  // namespace host

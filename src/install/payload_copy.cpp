@@ -19,7 +19,7 @@ void CopyPayload(app::FrmMain& form) {
     // No handler: a failed copy stops the install at this file and ends the program.
     host.CopyFile(form.SourceDir + "\\" + name, target);
     host.SetNormalAttributes(target);
-    form.lblBar.rect.width += step;
+    form.lblBar.SetWidth(form.lblBar.Bounds().width + step);
     // Draw the grown bar now; this takes no user input, so no other event can run.
     host.Window().Repaint();
   }

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "platform/codepage.h"
-#include "platform/text_case.h"
 
 namespace platform {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
+#include "platform/codepage.h"
 #include "platform/file_ops.h"
 #include "platform/host_names.h"
 #include "platform/machine_impl.h"
-#include "platform/text_case.h"
 
 namespace platform {
 namespace {

@@ -16,7 +16,6 @@
 
 #include "platform/codepage.h"
 #include "platform/host_names.h"
-#include "platform/text_case.h"
 
 namespace platform {
 namespace {

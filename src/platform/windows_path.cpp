@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/text_case.h"
+#include "platform/codepage.h"
 
 namespace platform {
 namespace {

@@ -5,27 +5,17 @@
 #include "host/system_functions.h"
 
 namespace record {
-namespace {
-
-// Without a directory, so that the profile functions use the Windows directory.
-constexpr const char* kRecordFile = "ferravin.ini";
-constexpr const char* kSection = "Settings";
-constexpr const char* kKey = "InstallPath";
-
-}  // namespace
 
 void ReadInstallRecord(app::FrmMain& form) {
   // The whole value: a recorded path cut short would point the removal at another folder.
-  form.InstalledPath =
-      host::GetPrivateProfileValue(form.host.Platform(), kSection, kKey, "", kRecordFile);
+  form.InstalledPath = host::GetPrivateProfileValue(form.host, kSection, kKey, "", kRecordFile);
   // An empty record leaves the button as it is: once shown, it stays shown.
-  if (!form.InstalledPath.empty()) form.cmdUnin.visible = true;
+  if (!form.InstalledPath.empty()) form.cmdUnin.SetVisible(true);
 }
 
 std::int16_t WriteSetting(host::Host& host, const std::string& section, const std::string& key,
                           const std::string& value, const std::string& file) {
-  const std::int32_t result =
-      host::WritePrivateProfileStringA(host.Platform(), section, key, value, file);
+  const std::int32_t result = host::WritePrivateProfileStringA(host, section, key, value, file);
   if (result == 0) return 0;
   // Nonzero stays nonzero in 16 bits.
   if (result < std::numeric_limits<std::int16_t>::min() ||

@@ -1,5 +1,5 @@
 // The install record: "ferravin.ini" in the Windows directory, section "Settings", key
-// "InstallPath".
+// "InstallPath". The one place that names the file, its section and its key.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,11 @@
 #include "app/frm_main.h"
 
 namespace record {
+
+// Without a directory, so that the profile functions use the Windows directory.
+inline constexpr const char* kRecordFile = "ferravin.ini";
+inline constexpr const char* kSection = "Settings";
+inline constexpr const char* kKey = "InstallPath";
 
 // Fills InstalledPath from the record and shows "Uninstall" when it names a folder.
 void ReadInstallRecord(app::FrmMain& form);

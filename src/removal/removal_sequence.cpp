@@ -7,6 +7,8 @@
 
 #include "host/system_functions.h"
 #include "host/text.h"
+#include "install/shortcut_set.h"
+#include "record/install_record.h"
 
 namespace removal {
 namespace {
@@ -14,7 +16,6 @@ namespace {
 constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
 constexpr const char* kNotRemoved =
     "Some components could not be removed. You will need to remove these manually.";
-constexpr const char* kProgramFolder = "Start Menu\\Programs\\Ferravin Vorns";
 
 // The confirmation: a line feed, then a carriage return, between the two sentences.
 std::string Prompt() {
@@ -79,24 +80,24 @@ void cmdUnin_Click(app::FrmMain& form) {
 
 void RunRemoval(app::FrmMain& form) {
   host::Host& host = form.host;
-  // The file list still holds the payload's names, as start-up took them from the payload
-  // folder; they are the only names the removal deletes from the recorded folder.
-  const std::vector<std::string> payload = UpperNames(form.File1.Names());
+  // The payload's names, as start-up took them from the payload folder: the only names the
+  // removal deletes from the recorded folder.
+  const std::vector<std::string> payload = UpperNames(form.PayloadNames);
 
   // One handler for the whole routine: the first failing step ends the removal with a warning.
   try {
     DeleteFolderFiles(form, form.InstalledPath, payload);
-    host.DeleteFile(form.WindowsDir + "ferravin.ini");
+    host.DeleteFile(form.WindowsDir + record::kRecordFile);
 
     if (!form.InstalledPath.empty() && form.InstalledPath.back() == '\\') {
       form.InstalledPath.pop_back();
     }
     // A folder that still holds anything stays, without a word.
-    host::RemoveDirectoryA(host.Platform(), form.InstalledPath);
+    host::RemoveDirectoryA(host, form.InstalledPath);
 
-    const std::string programFolder = form.WindowsDir + kProgramFolder;
+    const std::string programFolder = install::ProgramFolderPath(form.WindowsDir);
     DeleteShortcuts(form, programFolder);
-    host::RemoveDirectoryA(host.Platform(), programFolder);
+    host::RemoveDirectoryA(host, programFolder);
   } catch (const host::HostError&) {
     host.ShowMessage(kNotRemoved, host::kExclamation + host::kOkOnly);
     host.EndProgram();

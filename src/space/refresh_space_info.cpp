@@ -58,16 +58,16 @@ void RefreshSpaceInfo(app::FrmMain& form) {
   std::int32_t bytesPerSector = 0;
   std::int32_t freeClusters = 0;
   std::int32_t totalClusters = 0;
-  host::GetDiskFreeSpaceA(host.Platform(), form.WindowsRoot, sectorsPerCluster, bytesPerSector,
-                          freeClusters, totalClusters);
+  host::GetDiskFreeSpaceA(host, form.WindowsRoot, sectorsPerCluster, bytesPerSector, freeClusters,
+                          totalClusters);
   const std::int64_t windowsFree = FreeBytes(sectorsPerCluster, freeClusters, bytesPerSector);
-  host::GetDiskFreeSpaceA(host.Platform(), targetRoot, sectorsPerCluster, bytesPerSector,
-                          freeClusters, totalClusters);
+  host::GetDiskFreeSpaceA(host, targetRoot, sectorsPerCluster, bytesPerSector, freeClusters,
+                          totalClusters);
   const std::int64_t targetFree = FreeBytes(sectorsPerCluster, freeClusters, bytesPerSector);
 
-  const std::string separator = host.Platform().ThousandSeparator();
-  form.lblFreeSpaceInstall.caption = FormatFigure(targetFree, separator) + " bytes";
-  form.lblFreeSpaceRequired.caption = FormatFigure(kRequiredBytes, separator) + " bytes";
+  const std::string separator = host.ThousandSeparator();
+  form.lblFreeSpaceInstall.SetCaption(FormatFigure(targetFree, separator) + " bytes");
+  form.lblFreeSpaceRequired.SetCaption(FormatFigure(kRequiredBytes, separator) + " bytes");
 
   if (targetRoot == form.WindowsRoot) {
     if (targetFree < kRequiredBytes) {

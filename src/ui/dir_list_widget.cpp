@@ -32,14 +32,6 @@ class IndentDelegate : public QStyledItemDelegate {
   }
 };
 
-bool SameEntries(const std::vector<host::DirEntry>& a, const std::vector<host::DirEntry>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const host::DirEntry& x, const host::DirEntry& y) {
-                      return x.caption == y.caption && x.path == y.path && x.depth == y.depth &&
-                             x.open == y.open && x.current == y.current;
-                    });
-}
-
 }  // namespace
 
 DirListWidget::DirListWidget(QWidget* parent) : QListWidget(parent) {
@@ -53,7 +45,7 @@ DirListWidget::DirListWidget(QWidget* parent) : QListWidget(parent) {
 }
 
 bool DirListWidget::ShowEntries(const std::vector<host::DirEntry>& entries) {
-  if (SameEntries(entries, shown_)) return false;
+  if (entries == shown_) return false;
   shown_ = entries;
   clear();
   int currentRow = -1;

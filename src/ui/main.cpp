@@ -9,6 +9,7 @@
 #include "host/dispatcher.h"
 #include "host/host.h"
 #include "platform/emulated_machine.h"
+#include "program/handlers.h"
 #include "ui/classic_look.h"
 #include "ui/identity.h"
 #include "ui/setup_window.h"
@@ -36,6 +37,7 @@ int main(int /*argc*/, char** argv) {
   ui::SetupWindow window;
   host::Host host(*machine, window);
   app::FrmMain form(host);
+  program::ConnectHandlers(form);
   host::Dispatcher dispatcher(host);
   window.Attach(form, dispatcher);
   QObject::connect(

@@ -6,9 +6,7 @@
 #include <QScreen>
 
 #include "ui/fonts.h"
-#include "ui/form_sync.h"
 #include "ui/identity.h"
-#include "ui/input_router.h"
 #include "ui/message_box.h"
 #include "ui/pointer.h"
 
@@ -30,16 +28,19 @@ SetupWindow::~SetupWindow() = default;
 void SetupWindow::Attach(app::FrmMain& form, host::Dispatcher& dispatcher) {
   form_ = &form;
   dispatcher_ = &dispatcher;
-  widgets_ = std::make_unique<ControlWidgets>(BuildControlWidgets(form, this));
-  router_ = std::make_unique<InputRouter>(
-      form, *widgets_, [this](std::function<void()> event) { Dispatch(std::move(event)); },
-      syncing_);
+  views_ = std::make_unique<ControlViews>(
+      form, this, [this](std::function<void()> event) { Dispatch(std::move(event)); });
   QWidget* previous = nullptr;
   for (host::Control* control : form.TabOrder()) {
-    QWidget* widget = widgets_->WidgetFor(control);
+    QWidget* widget = views_->WidgetFor(control);
     if (!widget) continue;
     if (previous) QWidget::setTabOrder(previous, widget);
     previous = widget;
+  }
+  // The first drawing shows every aspect of every control; later ones only what changed.
+  for (const auto& view : views_->All()) {
+    view->Control().SetObserver(this);
+    changed_.emplace_back(view.get(), host::kEverything);
   }
   Sync();
 }
@@ -54,11 +55,28 @@ void SetupWindow::SetScreenGeometry(const QRect& geometry) {
   if (isVisible()) setGeometry(geometry);
 }
 
-void SetupWindow::Sync() {
-  if (!form_ || syncing_) return;
-  syncing_ = true;
-  SyncForm(*form_, *widgets_);
-  syncing_ = false;
+void SetupWindow::ControlChanged(host::Control& control, unsigned aspects) {
+  for (auto& [view, pending] : changed_) {
+    if (&view->Control() != &control) continue;
+    pending |= aspects;
+    return;
+  }
+  if (ControlView* view = views_ ? views_->ViewFor(&control) : nullptr) {
+    changed_.emplace_back(view, aspects);
+  }
+}
+
+std::vector<QWidget*> SetupWindow::Sync() {
+  std::vector<QWidget*> drawn;
+  // Drawing raises no input, so nothing can be added while the list is worked through; a
+  // control changed by the drawing of another is drawn in the same pass.
+  for (std::size_t i = 0; i < changed_.size(); ++i) {
+    auto [view, aspects] = changed_[i];
+    view->Draw(aspects);
+    drawn.push_back(view->Widget());
+  }
+  changed_.clear();
+  return drawn;
 }
 
 void SetupWindow::Dispatch(std::function<void()> event) {
@@ -86,11 +104,20 @@ void SetupWindow::ShowWindow() {
   if (isVisible()) return;
   setGeometry(ScreenGeometry());
   show();
+  exposed_ = true;
 }
 
 void SetupWindow::Repaint() {
-  Sync();
-  repaint();
+  const std::vector<QWidget*> drawn = Sync();
+  if (exposed_) {
+    exposed_ = false;
+    repaint();
+    return;
+  }
+  // Only what changed is painted: an update that changes nothing costs nothing.
+  for (QWidget* widget : drawn) {
+    if (widget->isVisible()) widget->repaint();
+  }
 }
 
 void SetupWindow::BringToFront() {
@@ -114,7 +141,7 @@ void SetupWindow::resizeEvent(QResizeEvent* event) {
   if (!form_) return;
   // The start-up sequence runs once the resize has been handled and the window is on screen,
   // so that its message boxes open above it.
-  DispatchLater([this] { app::Form_Resize(*form_); });
+  DispatchLater([this] { form_->Resize(); });
 }
 
 void SetupWindow::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,8 @@
 // The setup's one window on screen: black, frameless, covering the screen, with picMain and its
-// controls drawn from the window model. Implements the window services the logic calls, and
-// passes every resize and every user input to the dispatcher. Owns the widgets; borrows the
-// model and the dispatcher.
+// controls drawn from the window model. Observes the model's controls and draws only those that
+// changed; implements the window services the logic calls, and passes every resize and every
+// user input to the dispatcher. Owns the views and widgets; borrows the model and the
+// dispatcher.
 #pragma once
 
 #include <QRect>
@@ -9,33 +10,34 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/frm_main.h"
 #include "host/dispatcher.h"
 #include "host/window_services.h"
-#include "ui/control_widgets.h"
+#include "ui/control_views.h"
 
 namespace ui {
 
-class InputRouter;
-
-class SetupWindow : public QWidget, public host::WindowServices {
+class SetupWindow : public QWidget, public host::WindowServices, public host::ControlObserver {
   Q_OBJECT
 
  public:
   SetupWindow();
   ~SetupWindow() override;
 
-  // Builds the widgets of the window model and routes their input to the dispatcher. The
-  // host that the model uses must have this window as its window services.
+  // Builds the views of the window model, observes its controls and routes their input to the
+  // dispatcher. The host that the model uses must have this window as its window services.
   void Attach(app::FrmMain& form, host::Dispatcher& dispatcher);
   // Covers the screen and shows the window; its first resize event starts the setup.
   void Start();
   // Fixes the screen to the given rectangle instead of the primary screen's.
   void SetScreenGeometry(const QRect& geometry);
-  // Brings every widget in line with the window model.
-  void Sync();
-  const ControlWidgets& Widgets() const { return *widgets_; }
+  // Draws the controls that changed since the last time; returns their widgets.
+  std::vector<QWidget*> Sync();
+  const ControlViews& Views() const { return *views_; }
+
+  void ControlChanged(host::Control& control, unsigned aspects) override;
 
   int ShowMessage(const std::string& text, int flags, const std::string& title) override;
   void SetPointer(host::Pointer pointer) override;
@@ -62,10 +64,11 @@ class SetupWindow : public QWidget, public host::WindowServices {
 
   app::FrmMain* form_ = nullptr;
   host::Dispatcher* dispatcher_ = nullptr;
-  std::unique_ptr<ControlWidgets> widgets_;
-  std::unique_ptr<InputRouter> router_;
+  std::unique_ptr<ControlViews> views_;
+  // The controls that changed since they were last drawn, with what changed.
+  std::vector<std::pair<ControlView*, unsigned>> changed_;
   std::optional<QRect> fixedScreen_;
-  bool syncing_ = false;
+  bool exposed_ = false;  // shown since the last repaint: the whole window is painted
   bool unloading_ = false;
 };
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "destination/validate_target_path.h"
 #include "host/host.h"
 #include "host/window_services.h"
 #include "platform/emulated_machine.h"
-#include "target/validate_target_path.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Machine m;
   const std::string given(reinterpret_cast<const char*>(data), size);
   std::string once = given;
-  const std::int16_t first = target::ValidateTargetPath(*m.host, once);
+  const std::int16_t first = destination::ValidateTargetPath(*m.host, once);
   Require(first == 0 || first == -1, "answer neither -1 nor 0", given);
   std::string twice = once;
-  const std::int16_t second = target::ValidateTargetPath(*m.host, twice);
+  const std::int16_t second = destination::ValidateTargetPath(*m.host, twice);
   Require(first == second, "answer changed on its own result", given);
   Require(once == twice, "path changed on its own result", given);
   if (!first) return 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forwarding_platform.h"
+#include "support/scripted_window.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -20,6 +21,8 @@ class LongWindowsDir : public platform::ForwardingPlatform {
 TEST(SystemFunctionsTest, DirectoryFitsOrReportsTheSizeNeeded) {
   TempMachine machine;
   LongWindowsDir platform(machine.Machine());
+  testing_support::ScriptedWindow window;
+  host::Host host(platform, window);
   struct Case {
     std::string directory;
     std::uint32_t size;
@@ -35,14 +38,15 @@ TEST(SystemFunctionsTest, DirectoryFitsOrReportsTheSizeNeeded) {
   for (const Case& c : cases) {
     platform.windows = c.directory;
     std::string buffer(c.size, '\0');
-    EXPECT_EQ(host::GetWindowsDirectoryA(platform, buffer, c.size), c.answer) << c.directory;
+    EXPECT_EQ(host::GetWindowsDirectoryA(host, buffer, c.size), c.answer) << c.directory;
     EXPECT_EQ(buffer.substr(0, c.buffer.size()), c.buffer) << c.directory;
   }
 }
 
 TEST(SystemFunctionsTest, ProfileReadCutsToBufferAndFallsBackToDefault) {
   TempMachine machine;
-  auto& p = machine.Machine();
+  testing_support::ScriptedWindow window;
+  host::Host p(machine.Machine(), window);
   ASSERT_EQ(host::WritePrivateProfileStringA(p, "Settings", "InstallPath", std::string(130, 'x'),
                                              "ferravin.ini"),
             1);
@@ -59,10 +63,12 @@ TEST(SystemFunctionsTest, ProfileReadCutsToBufferAndFallsBackToDefault) {
 
 TEST(SystemFunctionsTest, FreeSpaceQueryLeavesCountsOnFailure) {
   TempMachine machine;
+  testing_support::ScriptedWindow window;
+  host::Host host(machine.Machine(), window);
   std::int32_t spc = 7, bps = 7, free = 7, total = 7;
-  EXPECT_EQ(host::GetDiskFreeSpaceA(machine.Machine(), ":\\", spc, bps, free, total), 0);
+  EXPECT_EQ(host::GetDiskFreeSpaceA(host, ":\\", spc, bps, free, total), 0);
   EXPECT_EQ(spc + bps + free + total, 28);
-  EXPECT_NE(host::GetDiskFreeSpaceA(machine.Machine(), "C:\\", spc, bps, free, total), 0);
+  EXPECT_NE(host::GetDiskFreeSpaceA(host, "C:\\", spc, bps, free, total), 0);
   EXPECT_GT(static_cast<std::int64_t>(spc) * bps, 0);
 }
 

@@ -1,5 +1,5 @@
 // Making the target folders level by level on real folders of a temporary machine.
-#include "target/create_target_dirs.h"
+#include "destination/create_target_dirs.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST_F(CreateTargetDirsTest, WorkedExampleMakesAndEntersEachLevel) {
   ASSERT_EQ(Machine().CurrentDrive(), 'D');
   std::string path = "C:\\GAMES\\Ferravin Vorns";
 
-  EXPECT_EQ(target::CreateTargetDirs(host, path), -1);
+  EXPECT_EQ(destination::CreateTargetDirs(host, path), -1);
 
   EXPECT_EQ(path, "C:\\GAMES\\Ferravin Vorns") << "the caller's text is not changed";
   EXPECT_EQ(platform.calls,
@@ -129,7 +129,7 @@ TEST_F(CreateTargetDirsTest, SucceedsAndEndsInTheTargetFolder) {
     // Start elsewhere, so that the drive and directory changes show.
     ASSERT_TRUE(fresh.Machine().ChangeDrive(c.drive == 'C' ? 'D' : 'C').ok());
 
-    EXPECT_EQ(target::CreateTargetDirs(freshHost, c.path), -1);
+    EXPECT_EQ(destination::CreateTargetDirs(freshHost, c.path), -1);
 
     std::vector<std::string> made;
     for (const std::string& call : recording.calls) {
@@ -148,7 +148,7 @@ TEST_F(CreateTargetDirsTest, SucceedsAndEndsInTheTargetFolder) {
 TEST_F(CreateTargetDirsTest, FailureOnTheSecondOfThreeLevelsLeavesTheFirst) {
   platform.failMakeDirectory["B"] = platform::kPermissionDenied;
 
-  EXPECT_EQ(target::CreateTargetDirs(host, "C:\\A\\B\\C"), 0);
+  EXPECT_EQ(destination::CreateTargetDirs(host, "C:\\A\\B\\C"), 0);
 
   ExpectOneFailureBox();
   ExpectPointerDuringAndAfter();
@@ -183,7 +183,7 @@ TEST_F(CreateTargetDirsTest, ShowsTheMessageWhenALevelCannotBeMadeOrEntered) {
     ScriptedWindow boxes;
     host::Host freshHost(fresh.Machine(), boxes);
 
-    EXPECT_EQ(target::CreateTargetDirs(freshHost, c.path), 0);
+    EXPECT_EQ(destination::CreateTargetDirs(freshHost, c.path), 0);
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, kFailureText);
@@ -199,7 +199,7 @@ TEST_F(CreateTargetDirsTest, ShowsTheMessageWhenALevelCannotBeMadeOrEntered) {
 }
 
 TEST_F(CreateTargetDirsTest, EmptyLevelNameIsHandedOnLikeAnyOther) {
-  EXPECT_EQ(target::CreateTargetDirs(host, "C:\\GAMES\\\\NEW"), 0);
+  EXPECT_EQ(destination::CreateTargetDirs(host, "C:\\GAMES\\\\NEW"), 0);
   EXPECT_EQ(platform.calls,
             (std::vector<std::string>{"drive C", "cd [\\]", "md [GAMES]", "cd [GAMES]", "md []"}));
 }
@@ -213,7 +213,7 @@ TEST_F(CreateTargetDirsTest, ADriveThatCannotBeMadeCurrentLeavesEverythingAsItWa
     window.boxes.clear();
     window.pointerChanges.clear();
 
-    EXPECT_EQ(target::CreateTargetDirs(host, path), 0);
+    EXPECT_EQ(destination::CreateTargetDirs(host, path), 0);
 
     ExpectOneFailureBox();
     ExpectPointerDuringAndAfter();
@@ -236,7 +236,7 @@ TEST_F(CreateTargetDirsTest, AnErrorLeftByAnEarlierStepDoesNotFailTheFirstLevel)
   ASSERT_TRUE(Machine().ChangeDrive('C').ok());
   ASSERT_TRUE(Machine().ChangeDirectory("C:\\").ok());
 
-  EXPECT_EQ(target::CreateTargetDirs(refusingHost, "C:\\GAMES"), -1);
+  EXPECT_EQ(destination::CreateTargetDirs(refusingHost, "C:\\GAMES"), -1);
   EXPECT_TRUE(window.boxes.empty());
   EXPECT_EQ(CurrentDirectory('C'), "C:\\GAMES");
 }

@@ -43,7 +43,7 @@ TEST(InstallRecordTest, StartUpReadsTheRecordedFolder) {
     f.Start();
     ASSERT_FALSE(f.Ended());
     EXPECT_EQ(f.form.InstalledPath, c.installedPath);
-    EXPECT_EQ(f.form.cmdUnin.visible, !c.installedPath.empty());
+    EXPECT_EQ(f.form.cmdUnin.Visible(), !c.installedPath.empty());
     EXPECT_TRUE(f.window.boxes.empty());
   }
 }
@@ -59,21 +59,21 @@ TEST(InstallRecordTest, ARecordOutsideTheWindowsDirectoryIsNotRead) {
   f.Start();
   ASSERT_FALSE(f.Ended());
   EXPECT_EQ(f.form.InstalledPath, "");
-  EXPECT_FALSE(f.form.cmdUnin.visible);
+  EXPECT_FALSE(f.form.cmdUnin.Visible());
 }
 
 TEST(InstallRecordTest, UninstallStaysShownWhenALaterStartUpFindsNoRecord) {
   SetupFixture f;
   f.machine.WriteFile(kRecord, "[Settings]\r\nInstallPath=C:\\Ferravin Vorns\r\n");
   f.Start();
-  ASSERT_TRUE(f.form.cmdUnin.visible);
+  ASSERT_TRUE(f.form.cmdUnin.Visible());
   std::filesystem::remove(f.machine.Host(kRecord));
 
   f.Start();  // a second resize event
 
   ASSERT_FALSE(f.Ended());
   EXPECT_EQ(f.form.InstalledPath, "");
-  EXPECT_TRUE(f.form.cmdUnin.visible);
+  EXPECT_TRUE(f.form.cmdUnin.Visible());
 }
 
 TEST(InstallRecordTest, WrittenRecordIsReadBackAtTheNextStart) {
@@ -89,7 +89,7 @@ TEST(InstallRecordTest, WrittenRecordIsReadBackAtTheNextStart) {
 
   f.Start();
   EXPECT_EQ(f.form.InstalledPath, "C:\\Ferravin Vorns");
-  EXPECT_TRUE(f.form.cmdUnin.visible);
+  EXPECT_TRUE(f.form.cmdUnin.Visible());
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -111,7 +111,7 @@ TEST(InstallRecordTest, TwoWritesLeaveOneKeyWithTheSecondValue) {
   EXPECT_EQ(Count(text, "InstallPath="), 1) << text;
   EXPECT_NE(text.find("InstallPath=D:\\Second"), std::string::npos) << text;
   EXPECT_EQ(text.find("First"), std::string::npos) << text;
-  EXPECT_EQ(host::GetPrivateProfileValue(f.platform, "Settings", "InstallPath", "", "ferravin.ini"),
+  EXPECT_EQ(host::GetPrivateProfileValue(f.host, "Settings", "InstallPath", "", "ferravin.ini"),
             "D:\\Second");
 }
 

@@ -59,7 +59,7 @@ struct Installer {
     EXPECT_FALSE(machine.Exists(kLibrary));
     EXPECT_FALSE(machine.Exists(kProgramFolder));
     EXPECT_TRUE(shortcuts.calls.empty());
-    EXPECT_FALSE(setup.form.lblBar.visible);
+    EXPECT_FALSE(setup.form.lblBar.Visible());
   }
 
   testing_support::TempMachine machine;
@@ -74,7 +74,7 @@ TEST(InstallSequence, TheDefaultPathRunsEveryStepToTheEnd) {
   ASSERT_TRUE(in.setup.Ended());
   EXPECT_EQ(in.setup.window.unloads, 1);
   EXPECT_EQ(in.setup.form.txtInfo.Text(), kInstalling);
-  EXPECT_TRUE(in.setup.form.lblBar.visible);
+  EXPECT_TRUE(in.setup.form.lblBar.Visible());
   EXPECT_TRUE(in.HasPayload("C:\\Ferravin Vorns"));
   EXPECT_EQ(in.machine.Read(kLibrary), "runtime\n");
   EXPECT_EQ(in.Record(), "C:\\Ferravin Vorns");
@@ -99,9 +99,8 @@ TEST(InstallSequence, ARefusedPathHandsTheWholeTextBackForEditing) {
   const std::string typed = "  C:\\GA*ES  ";
   TypeTargetPath(in.setup, typed);
   // The press of the button takes the focus and the selection is elsewhere.
-  in.setup.form.focus.focused = &in.setup.form.cmdContinue[0];
-  in.setup.form.txtInstallPath.selStart = 4;
-  in.setup.form.txtInstallPath.selLength = 0;
+  in.setup.form.focus.Set(&in.setup.form.cmdContinue[0]);
+  in.setup.form.txtInstallPath.SetSelection(4, 0);
   const auto driveEntriesBefore =
       std::distance(fs::directory_iterator(in.machine.Host("C:\\")), fs::directory_iterator());
   PressInstall(in.setup);
@@ -113,8 +112,8 @@ TEST(InstallSequence, ARefusedPathHandsTheWholeTextBackForEditing) {
   const auto& box = in.setup.form.txtInstallPath;
   EXPECT_TRUE(box.HasFocus());
   EXPECT_EQ(box.Text(), typed);
-  EXPECT_EQ(box.selStart, 0);
-  EXPECT_EQ(box.selLength, static_cast<int>(typed.size()));
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), static_cast<int>(typed.size()));
   EXPECT_EQ(in.setup.form.txtInfo.Text(), kInstalling);
   EXPECT_EQ(
       std::distance(fs::directory_iterator(in.machine.Host("C:\\")), fs::directory_iterator()),

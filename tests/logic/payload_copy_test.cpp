@@ -80,8 +80,8 @@ TEST(PayloadCopy, NothingListedCopiesNothingAndTheInstallCompletes) {
     EXPECT_TRUE(f.Ended());
     EXPECT_EQ(BoxTexts(f), std::vector<std::string>{kCompleted});
     EXPECT_TRUE(FolderEntries(f.machine.Host(kTarget)).empty());
-    EXPECT_TRUE(f.form.lblBar.visible);
-    EXPECT_EQ(f.form.lblBar.rect.width, kBarDesignWidth);
+    EXPECT_TRUE(f.form.lblBar.Visible());
+    EXPECT_EQ(f.form.lblBar.Bounds().width, kBarDesignWidth);
     EXPECT_TRUE(f.machine.Exists(kRecord));
     EXPECT_TRUE(f.machine.Exists(kLibrary));
   }
@@ -107,7 +107,7 @@ TEST(PayloadCopy, EveryFileArrivesAndTheBarGrowsByTheWholeStepsOfTwoHundred) {
     for (const auto& name : payload) {
       ASSERT_EQ(f.machine.Read(std::string(kTarget) + "\\" + name), "payload " + name + "\n");
     }
-    EXPECT_EQ(f.form.lblBar.rect.width, kBarDesignWidth + c.growth);
+    EXPECT_EQ(f.form.lblBar.Bounds().width, kBarDesignWidth + c.growth);
     // The status text once, then the bar after every file.
     EXPECT_EQ(f.window.repaints - repaintsBefore, 1 + c.files);
   }
@@ -156,7 +156,7 @@ TEST(PayloadCopy, AFileGoneSinceStartUpStopsTheInstallAtThatFile) {
   EXPECT_EQ(box.flags, host::kCritical);
 
   EXPECT_EQ(FolderEntries(f.machine.Host(kTarget)), std::vector<std::string>{"FERRAVIN.EXE"});
-  EXPECT_EQ(f.form.lblBar.rect.width, kBarDesignWidth + 66);
+  EXPECT_EQ(f.form.lblBar.Bounds().width, kBarDesignWidth + 66);
   EXPECT_FALSE(f.machine.Exists(kLibrary));
   EXPECT_FALSE(f.machine.Exists(kRecord));
   EXPECT_FALSE(f.machine.Exists("C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns"));

@@ -148,8 +148,8 @@ TEST(RefreshSpaceInfoTest, FiguresAndWarningsPerDrive) {
 
     f.Dispatch([&] { f.form.txtInstallPath.SetText(c.path); });
 
-    EXPECT_EQ(f.form.lblFreeSpaceInstall.caption, c.label);
-    EXPECT_EQ(f.form.lblFreeSpaceRequired.caption, c.requiredLabel);
+    EXPECT_EQ(f.form.lblFreeSpaceInstall.Caption(), c.label);
+    EXPECT_EQ(f.form.lblFreeSpaceRequired.Caption(), c.requiredLabel);
     std::vector<std::string> texts;
     for (const auto& box : f.window.boxes) {
       texts.push_back(box.text);
@@ -265,7 +265,7 @@ TEST(RefreshSpaceInfoTmpfsTest, ASmallRealDriveShowsItsFigureAndIsShort) {
 
   f.Dispatch([&] { f.form.txtInstallPath.SetText("E:\\GAMES"); });
 
-  EXPECT_EQ(f.form.lblFreeSpaceInstall.caption, "8,388,608 bytes");
+  EXPECT_EQ(f.form.lblFreeSpaceInstall.Caption(), "8,388,608 bytes");
   ASSERT_EQ(f.window.boxes.size(), 1u);
   EXPECT_EQ(f.window.boxes[0].text, Split("E:\\", "6811392"));
 }

@@ -67,7 +67,7 @@ std::vector<std::string> BoxTexts(const Setup& setup) {
 // Starts the setup on a planted install and presses "Uninstall" (answered Yes unless scripted).
 void StartAndUninstall(SetupFixture& f) {
   f.Start();
-  ASSERT_TRUE(f.form.cmdUnin.visible);
+  ASSERT_TRUE(f.form.cmdUnin.Visible());
   PressUninstall(f);
 }
 
@@ -101,7 +101,7 @@ TEST(Removal, AFullInstallIsRemovedAndUninstallIsNoLongerOffered) {
   f.machine.Reopen();
   SetupSession second(f.machine.Machine());
   second.Start();
-  ASSERT_TRUE(second.form.cmdUnin.visible);
+  ASSERT_TRUE(second.form.cmdUnin.Visible());
   PressUninstall(second);
 
   EXPECT_TRUE(second.Ended());
@@ -114,12 +114,12 @@ TEST(Removal, AFullInstallIsRemovedAndUninstallIsNoLongerOffered) {
   EXPECT_TRUE(f.machine.Exists("C:\\WINDOWS\\Start Menu\\Programs"));
   // The removal changes neither the pointer nor the status text, nor shows the bar.
   EXPECT_TRUE(second.window.pointerChanges.empty());
-  EXPECT_FALSE(second.form.lblBar.visible);
+  EXPECT_FALSE(second.form.lblBar.Visible());
 
   f.machine.Reopen();
   SetupSession third(f.machine.Machine());
   third.Start();
-  EXPECT_FALSE(third.form.cmdUnin.visible);
+  EXPECT_FALSE(third.form.cmdUnin.Visible());
   EXPECT_EQ(third.form.InstalledPath, "");
 }
 
@@ -140,7 +140,7 @@ TEST(Removal, ARecordedFolderThatIsGoneWarnsDeletesNothingAndIsOfferedAgain) {
   f.machine.Reopen();
   SetupSession again(f.machine.Machine());
   again.Start();
-  EXPECT_TRUE(again.form.cmdUnin.visible);
+  EXPECT_TRUE(again.form.cmdUnin.Visible());
   EXPECT_EQ(again.form.InstalledPath, "C:\\Elsewhere");
 }
 

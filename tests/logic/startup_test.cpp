@@ -46,15 +46,15 @@ TEST(StartupTest, DefaultsAfterStart) {
   EXPECT_TRUE(f.form.shown);
   EXPECT_TRUE(f.form.keyPreview);
   EXPECT_EQ(f.form.scaleMode, app::ScaleMode::Pixels);
-  EXPECT_TRUE(f.form.picMain.visible);
+  EXPECT_TRUE(f.form.picMain.Visible());
   EXPECT_EQ(f.form.Drive1.Drive(), "c:");
   EXPECT_EQ(f.form.Dir1.Path(), "C:\\");
   EXPECT_EQ(f.form.txtInstallPath.Text(), "C:\\Ferravin Vorns");
   EXPECT_EQ(f.form.TargetPath, "C:\\Ferravin Vorns");
-  EXPECT_EQ(f.form.lblFreeSpaceRequired.caption, "16,500,000 bytes");
-  EXPECT_EQ(f.form.lblFreeSpaceInstall.caption, "100,000,000 bytes");
+  EXPECT_EQ(f.form.lblFreeSpaceRequired.Caption(), "16,500,000 bytes");
+  EXPECT_EQ(f.form.lblFreeSpaceInstall.Caption(), "100,000,000 bytes");
   EXPECT_TRUE(f.form.txtInstallPath.HasFocus());
-  EXPECT_FALSE(f.form.cmdUnin.visible);
+  EXPECT_FALSE(f.form.cmdUnin.Visible());
   EXPECT_EQ(f.form.InstalledPath, "");
   // The program's folder is the current directory of its drive.
   EXPECT_EQ(f.machine.Machine().FullPath("D:").value, "D:\\SETUP");
@@ -73,10 +73,10 @@ TEST(StartupTest, PictureCentredOnTheScreen) {
     SetupFixture f;
     f.window.screen = {c.width, c.height};
     f.Start();
-    EXPECT_EQ(f.form.picMain.rect.left, c.left) << c.width;
-    EXPECT_EQ(f.form.picMain.rect.top, c.top) << c.width;
-    EXPECT_EQ(f.form.picMain.rect.width, 613);
-    EXPECT_EQ(f.form.picMain.rect.height, 388);
+    EXPECT_EQ(f.form.picMain.Bounds().left, c.left) << c.width;
+    EXPECT_EQ(f.form.picMain.Bounds().top, c.top) << c.width;
+    EXPECT_EQ(f.form.picMain.Bounds().width, 613);
+    EXPECT_EQ(f.form.picMain.Bounds().height, 388);
   }
 }
 

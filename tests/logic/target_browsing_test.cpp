@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "destination/browsing.h"
 #include "host/host.h"
 #include "platform/forwarding_platform.h"
 #include "support/layered_setup.h"
 #include "support/setup_fixture.h"
-#include "target/browsing.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ class BrowsingTest : public ::testing::Test {
     f.Dispatch([&] { f.form.txtInstallPath.SetText(text); });
   }
   void PickDrive(const std::string& drive) {
-    f.Dispatch([&] { target::PickDrive(f.form, drive); });
+    f.Dispatch([&] { destination::PickDrive(f.form, drive); });
   }
   void OpenDirectory(const std::string& path) {
-    f.Dispatch([&] { target::OpenDirectory(f.form, path); });
+    f.Dispatch([&] { destination::OpenDirectory(f.form, path); });
   }
   void MakeFolder(const std::string& path) {
     std::filesystem::create_directories(f.machine.Host(path));
@@ -59,11 +59,11 @@ TEST_F(BrowsingTest, TargetPathLosesOneTrailingBackslash) {
   for (const Case& c : cases) {
     SCOPED_TRACE("[" + c.text + "]");
     Type("D:\\OTHER");  // so that each case is a change of the text
-    f.form.lblFreeSpaceInstall.caption.clear();
+    f.form.lblFreeSpaceInstall.SetCaption("");
     Type(c.text);
     EXPECT_EQ(f.form.TargetPath, c.targetPath);
     EXPECT_EQ(f.form.txtInstallPath.Text(), c.text) << "the box keeps what was typed";
-    EXPECT_FALSE(f.form.lblFreeSpaceInstall.caption.empty()) << "every change rechecks the space";
+    EXPECT_FALSE(f.form.lblFreeSpaceInstall.Caption().empty()) << "every change rechecks the space";
   }
   EXPECT_FALSE(f.Ended());
 }
@@ -82,9 +82,8 @@ TEST_F(BrowsingTest, OpeningADirectorySuggestsTheGameFolderBelowIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
     Type("typed by the user");
-    f.form.focus.focused = &f.form.txtInfo;
-    f.form.txtInstallPath.selStart = 3;
-    f.form.txtInstallPath.selLength = 2;
+    f.form.focus.Set(&f.form.txtInfo);
+    f.form.txtInstallPath.SetSelection(3, 2);
 
     OpenDirectory(c.directory);
 
@@ -92,8 +91,8 @@ TEST_F(BrowsingTest, OpeningADirectorySuggestsTheGameFolderBelowIt) {
     EXPECT_EQ(f.form.txtInstallPath.Text(), c.suggestion);
     EXPECT_EQ(f.form.TargetPath, c.suggestion);
     EXPECT_TRUE(f.form.txtInstallPath.HasFocus());
-    EXPECT_EQ(f.form.txtInstallPath.selStart, 0);
-    EXPECT_EQ(f.form.txtInstallPath.selLength, static_cast<int>(c.suggestion.size()));
+    EXPECT_EQ(f.form.txtInstallPath.SelStart(), 0);
+    EXPECT_EQ(f.form.txtInstallPath.SelLength(), static_cast<int>(c.suggestion.size()));
   }
   EXPECT_TRUE(f.window.boxes.empty());
 }
@@ -123,7 +122,7 @@ TEST(BrowsingLabelTest, ADriveTextWithAVolumeLabelStillMovesTheDirectoryList) {
   f.Start();
   ASSERT_FALSE(f.Ended());
 
-  f.Dispatch([&] { target::PickDrive(f.form, "d"); });
+  f.Dispatch([&] { destination::PickDrive(f.form, "d"); });
 
   EXPECT_EQ(f.form.Drive1.Drive(), "d: [DATA]");
   EXPECT_EQ(f.form.Dir1.Path(), "D:\\SETUP");
@@ -179,17 +178,17 @@ TEST(BrowsingOrderTest, APickedDriveRunsTheHandlersNestedInOrder) {
   wrap(f.form.Dir1.onChange, "Dir1_Change");
   wrap(f.form.txtInstallPath.onChange, "txtInstallPath_Change",
        [&] { focusedDuringTextChange = f.form.txtInstallPath.HasFocus(); });
-  f.form.focus.focused = nullptr;
+  f.form.focus.Set(nullptr);
   log.clear();
 
-  f.Dispatch([&] { target::PickDrive(f.form, "d:"); });
+  f.Dispatch([&] { destination::PickDrive(f.form, "d:"); });
 
   EXPECT_EQ(log, (std::vector<std::string>{"Drive1_Change", "Dir1_Change", "txtInstallPath_Change",
                                            "space C:\\", "space D:\\", "end txtInstallPath_Change",
                                            "end Dir1_Change", "end Drive1_Change"}));
   EXPECT_FALSE(focusedDuringTextChange) << "the focus moves only after the text change has run";
   EXPECT_TRUE(f.form.txtInstallPath.HasFocus());
-  EXPECT_EQ(f.form.lblFreeSpaceInstall.caption, "409,600,000 bytes");
+  EXPECT_EQ(f.form.lblFreeSpaceInstall.Caption(), "409,600,000 bytes");
 }
 
 // A drive that the drive list offers but whose directories cannot be listed.
@@ -227,7 +226,7 @@ TEST(PickDriveFailureTest, AnUnreadableDriveIsReportedAndTheWindowStays) {
     f.Dispatch([&] { f.form.txtInstallPath.SetText("C:\\MINE"); });
     f.inner.failing = c.failDirectoryList;
 
-    f.Dispatch([&] { target::PickDrive(f.form, c.pick); });
+    f.Dispatch([&] { destination::PickDrive(f.form, c.pick); });
 
     EXPECT_FALSE(f.Ended());
     EXPECT_EQ(f.window.unloads, 0);
@@ -242,7 +241,7 @@ TEST(PickDriveFailureTest, AnUnreadableDriveIsReportedAndTheWindowStays) {
 
     // The lists go on working.
     f.inner.failing = false;
-    f.Dispatch([&] { target::PickDrive(f.form, "d:"); });
+    f.Dispatch([&] { destination::PickDrive(f.form, "d:"); });
     EXPECT_EQ(f.form.Drive1.Drive(), "d:");
     EXPECT_EQ(f.form.txtInstallPath.Text(), "D:\\SETUP\\Ferravin Vorns");
     EXPECT_EQ(f.window.boxes.size(), 1u);

@@ -1,6 +1,6 @@
 // Validation of target paths on a machine with drives C: and D:, a drive E: that is not ready
 // and no drive Q:.
-#include "target/validate_target_path.h"
+#include "destination/validate_target_path.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST_F(ValidateTargetPathTest, NormalisesOrRefusesEachPathAndSetsTheDrive) {
       SCOPED_TRACE("path [" + row.given + "], current drive " + before);
       MakeCurrent(before);
       std::string path = row.given;
-      EXPECT_EQ(target::ValidateTargetPath(host, path), row.answer);
+      EXPECT_EQ(destination::ValidateTargetPath(host, path), row.answer);
       EXPECT_EQ(path, row.after);
       const char expectedDrive =
           row.answer ? static_cast<char>(std::toupper(static_cast<unsigned char>(row.after[0])))
@@ -91,10 +91,10 @@ TEST_F(ValidateTargetPathTest, NormalisesOrRefusesEachPathAndSetsTheDrive) {
 
 TEST_F(ValidateTargetPathTest, ALaterSuccessIsNotSpoiledByAnEarlierFailure) {
   std::string refused = "Q:\\GAMES";
-  ASSERT_EQ(target::ValidateTargetPath(host, refused), 0);
+  ASSERT_EQ(destination::ValidateTargetPath(host, refused), 0);
   ASSERT_NE(host.ErrorNumber(), 0);
   std::string usable = "D:\\GAMES";
-  EXPECT_EQ(target::ValidateTargetPath(host, usable), -1);
+  EXPECT_EQ(destination::ValidateTargetPath(host, usable), -1);
   EXPECT_EQ(CurrentDrive(), 'D');
 }
 
@@ -118,9 +118,9 @@ TEST_F(ValidateTargetPathTest, ValidatingItsOwnResultChangesNothing) {
   for (int i = 0; i < 20000; ++i) {
     const std::string given = GeneratePath(random);
     std::string once = given;
-    const std::int16_t first = target::ValidateTargetPath(host, once);
+    const std::int16_t first = destination::ValidateTargetPath(host, once);
     std::string twice = once;
-    const std::int16_t second = target::ValidateTargetPath(host, twice);
+    const std::int16_t second = destination::ValidateTargetPath(host, twice);
     ASSERT_EQ(first, second) << "given [" << given << "], first result [" << once << "]";
     ASSERT_EQ(once, twice) << "given [" << given << "]";
     if (!first) continue;

@@ -25,7 +25,7 @@ class SetupSession {
   void Dispatch(std::function<void()> event) { dispatcher.Dispatch(std::move(event)); }
   // Runs the start-up sequence (a resize event).
   void Start() {
-    Dispatch([this] { app::Form_Resize(form); });
+    Dispatch([this] { form.Resize(); });
   }
   bool Ended() const { return dispatcher.Ended(); }
 

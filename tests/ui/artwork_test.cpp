@@ -73,7 +73,7 @@ TEST(BackgroundPicture, IsWhiteUnderEveryControlOfThePictureBox) {
   int checked = 0;
   for (host::Control* control : form.Controls()) {
     if (control->parent != &form.picMain || control == &form.Label1) continue;
-    host::Rect r = control->rect;
+    host::Rect r = control->Bounds();
     // The progress bar grows to 200 pixels beyond its first one.
     if (control == &form.lblBar) r.width += 200;
     for (int y = r.top; y < r.top + r.height; ++y) {

@@ -116,7 +116,7 @@ TEST_P(Browsing, OpeningADirectoryPutsTheFocusInThePathBoxWithTheWholeTextSelect
   QPoint at = dirs->visualItemRect(windows).center();
   QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, at);
   ASSERT_EQ(FocusName(), "Dir1");
-  ASSERT_EQ(view.form.focus.focused, &view.form.Dir1);
+  ASSERT_EQ(view.form.focus.Focused(), &view.form.Dir1);
 
   if (GetParam() == OpenBy::DoubleClick) {
     QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, at);
@@ -156,7 +156,7 @@ TEST(TabOrder, FollowsTheTabIndexAndSkipsHiddenControls) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   auto* path = view.Find<QLineEdit>("txtInstallPath");
   EXPECT_EQ(path->selectedText(), path->text());
-  EXPECT_EQ(view.form.focus.focused, &view.form.txtInstallPath);
+  EXPECT_EQ(view.form.focus.Focused(), &view.form.txtInstallPath);
 }
 
 TEST(TabOrder, TakesInUninstallOnceItIsShown) {

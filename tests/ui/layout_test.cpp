@@ -44,7 +44,8 @@ TEST_P(PictureBoxPlacement, CentresPicMainOnTheScreen) {
   EXPECT_TRUE(p.lefts.count(picture->x())) << picture->x();
   EXPECT_EQ(picture->y(), p.top);
   // The widget follows the model's position.
-  EXPECT_EQ(picture->pos(), QPoint(view.form.picMain.rect.left, view.form.picMain.rect.top));
+  EXPECT_EQ(picture->pos(),
+            QPoint(view.form.picMain.Bounds().left, view.form.picMain.Bounds().top));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,8 +127,8 @@ TEST(ControlsAfterStartUp, StandOnTheWhiteOfThePicture) {
   QImage picture = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
   ASSERT_FALSE(picture.isNull());
   // With the progress bar at its full 201 pixels as well.
-  view.form.lblBar.visible = true;
-  view.form.lblBar.rect.width = 201;
+  view.form.lblBar.SetVisible(true);
+  view.form.lblBar.SetWidth(201);
   view.window.Sync();
   for (const Expected& e : kControls) {
     SCOPED_TRACE(e.name);

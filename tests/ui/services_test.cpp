@@ -96,9 +96,9 @@ TEST(Pointer, HourglassOverridesAndDefaultRestoresEverything) {
 TEST(Repaint, BringsTheModelOntoTheWidgetsAtOnce) {
   ViewFixture view;
   view.Start();
-  view.form.lblBar.visible = true;
-  view.form.lblBar.rect.width = 41;
-  view.form.lblFreeSpaceRequired.caption = "1,234";
+  view.form.lblBar.SetVisible(true);
+  view.form.lblBar.SetWidth(41);
+  view.form.lblFreeSpaceRequired.SetCaption("1,234");
   view.window.Repaint();
   QWidget* bar = view.Find("lblBar");
   EXPECT_TRUE(bar->isVisible());

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "program/handlers.h"
 #include "ui/picture_box_widget.h"
 
 namespace ui_testing {
@@ -22,6 +23,7 @@ ViewFixture::ViewFixture(QSize screenSize, const testing_support::MachineOptions
   // Plenty of space: no shortfall warning comes up unless a test asks for one.
   platform.freeBytes['C'] = 100'000'000;
   platform.freeBytes['D'] = 100'000'000;
+  program::ConnectHandlers(form);
   window.SetScreenGeometry(QRect(QPoint(0, 0), screen));
   window.Attach(form, dispatcher);
 }

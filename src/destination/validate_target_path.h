@@ -6,9 +6,9 @@
 
 #include "host/host.h"
 
-namespace target {
+namespace destination {
 
 // -1 when the path is usable, 0 when not; the path is rewritten as it goes.
 std::int16_t ValidateTargetPath(host::Host& host, std::string& path);
 
-}  // namespace target
+}  // namespace destination

@@ -1,6 +1,6 @@
-#include "target/create_target_dirs.h"
+#include "destination/create_target_dirs.h"
 
-namespace target {
+namespace destination {
 namespace {
 
 constexpr std::int16_t kTrue = -1;
@@ -55,4 +55,4 @@ std::int16_t CreateTargetDirs(host::Host& host, std::string path) {
   return kTrue;
 }
 
-}  // namespace target
+}  // namespace destination

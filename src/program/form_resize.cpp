@@ -1,48 +1,48 @@
-// The start-up sequence: runs in full on every resize event of the window.
 #include <cmath>
 
-#include "app/frm_main.h"
+#include "program/handlers.h"
 #include "record/install_record.h"
 
-namespace app {
+namespace program {
 namespace {
 
 // Centres the picture box on the screen, in twips, and moves it there in pixels.
-void CentrePicture(FrmMain& form) {
+void CentrePicture(app::FrmMain& form) {
   host::ScreenSize screen = form.host.Window().Screen();
-  const float screenWidth = static_cast<float>(screen.width * kTwipsPerPixel);
-  const float screenHeight = static_cast<float>(screen.height * kTwipsPerPixel);
-  const float boxWidth = static_cast<float>(form.picMain.rect.width * kTwipsPerPixel);
-  const float boxHeight = static_cast<float>(form.picMain.rect.height * kTwipsPerPixel);
+  const float screenWidth = static_cast<float>(screen.width * app::kTwipsPerPixel);
+  const float screenHeight = static_cast<float>(screen.height * app::kTwipsPerPixel);
+  const float boxWidth = static_cast<float>(form.picMain.Bounds().width * app::kTwipsPerPixel);
+  const float boxHeight = static_cast<float>(form.picMain.Bounds().height * app::kTwipsPerPixel);
   const float left = screenWidth / 2.0f - boxWidth / 2.0f;
   const float top = screenHeight / 2.0f - boxHeight / 2.0f;
   // A half pixel goes to the nearer whole pixel, away from zero.
-  form.picMain.Move(static_cast<int>(std::lround(left / kTwipsPerPixel)),
-                    static_cast<int>(std::lround(top / kTwipsPerPixel)));
+  form.picMain.Move(static_cast<int>(std::lround(left / app::kTwipsPerPixel)),
+                    static_cast<int>(std::lround(top / app::kTwipsPerPixel)));
 }
 
 }  // namespace
 
-void Form_Resize(FrmMain& form) {
+void Form_Resize(app::FrmMain& form) {
   host::Host& host = form.host;
-  const std::string programDirectory = host.Platform().ProgramDirectory();
+  const std::string programDirectory = host.ProgramDirectory();
 
   host.ChangeDirectory(programDirectory);
   host.Window().ShowWindow();
   form.shown = true;
-  form.scaleMode = ScaleMode::Twips;
+  form.scaleMode = app::ScaleMode::Twips;
   form.keyPreview = true;
   CentrePicture(form);
-  form.scaleMode = ScaleMode::Pixels;
-  form.picMain.visible = true;
+  form.scaleMode = app::ScaleMode::Pixels;
+  form.picMain.SetVisible(true);
   host.Window().Repaint();
 
-  CheckPlatform(form);
+  app::CheckPlatform(form);
 
   form.SetupDir = programDirectory;
   if (form.SetupDir.empty() || form.SetupDir.back() != '\\') form.SetupDir += '\\';
   form.SourceDir = form.SetupDir + "win32";
   form.File1.SetPath(form.SourceDir);
+  form.PayloadNames = form.File1.Names();
   form.Drive1.SetDrive("C:\\");
   form.Dir1.SetPath("C:\\");
   form.txtInstallPath.SetText(form.Dir1.Path() + "Ferravin Vorns");
@@ -50,4 +50,4 @@ void Form_Resize(FrmMain& form) {
   record::ReadInstallRecord(form);
 }
 
-}  // namespace app
+}  // namespace program

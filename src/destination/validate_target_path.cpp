@@ -1,6 +1,6 @@
-#include "target/validate_target_path.h"
+#include "destination/validate_target_path.h"
 
-namespace target {
+namespace destination {
 namespace {
 
 constexpr std::int16_t kTrue = -1;
@@ -33,4 +33,4 @@ std::int16_t ValidateTargetPath(host::Host& host, std::string& path) {
   return kTrue;
 }
 
-}  // namespace target
+}  // namespace destination

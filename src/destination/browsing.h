@@ -6,7 +6,7 @@
 
 #include "app/frm_main.h"
 
-namespace target {
+namespace destination {
 
 void txtInstallPath_Change(app::FrmMain& form);
 void Dir1_Change(app::FrmMain& form);
@@ -17,4 +17,4 @@ void Drive1_Change(app::FrmMain& form);
 void PickDrive(app::FrmMain& form, const std::string& driveText);
 void OpenDirectory(app::FrmMain& form, const std::string& path);
 
-}  // namespace target
+}  // namespace destination

@@ -6,9 +6,9 @@
 
 #include "host/host.h"
 
-namespace target {
+namespace destination {
 
 // -1 when every level exists or was made and entered; 0 after showing the failure message.
 std::int16_t CreateTargetDirs(host::Host& host, std::string path);
 
-}  // namespace target
+}  // namespace destination

@@ -1,11 +1,11 @@
-#include "target/browsing.h"
+#include "destination/browsing.h"
 
 #include <cctype>
 
-#include "platform/status.h"
+#include "host/host_error.h"
 #include "space/refresh_space_info.h"
 
-namespace target {
+namespace destination {
 namespace {
 
 // The folder suggested under a browsed directory.
@@ -38,8 +38,7 @@ void Dir1_Change(app::FrmMain& form) {
   // Raises txtInstallPath_Change, which runs to its end before the focus moves.
   form.txtInstallPath.SetText(text);
   form.txtInstallPath.SetFocus();
-  form.txtInstallPath.selStart = 0;
-  form.txtInstallPath.selLength = static_cast<int>(form.txtInstallPath.Text().size());
+  form.txtInstallPath.SetSelection(0, static_cast<int>(form.txtInstallPath.Text().size()));
 }
 
 void Drive1_Change(app::FrmMain& form) {
@@ -53,9 +52,9 @@ void PickDrive(app::FrmMain& form, const std::string& driveText) {
   host.Continue([&] { form.Drive1.SetDrive(driveText); });
   const int number = host.ErrorNumber();
   if (number == 0) return;
-  host.ShowMessage("Drive " + DriveName(driveText) + " cannot be read. " +
-                       platform::ErrorDescription(number) + ".",
-                   host::kExclamation);
+  host.ShowMessage(
+      "Drive " + DriveName(driveText) + " cannot be read. " + host::ErrorDescription(number) + ".",
+      host::kExclamation);
   // The directory list never left its drive; the drive list follows it back there.
   form.Drive1.Restore(form.Dir1.Path());
   host.ClearError();
@@ -68,9 +67,9 @@ void OpenDirectory(app::FrmMain& form, const std::string& path) {
   const int number = host.ErrorNumber();
   if (number == 0) return;
   host.ShowMessage(
-      "The folder " + path + " cannot be opened. " + platform::ErrorDescription(number) + ".",
+      "The folder " + path + " cannot be opened. " + host::ErrorDescription(number) + ".",
       host::kExclamation);
   host.ClearError();
 }
 
-}  // namespace target
+}  // namespace destination

@@ -1,0 +1,46 @@
+// A text box on screen: a QLineEdit for a single-line box, a QPlainTextEdit for a multi-line one
+// (which shows line breaks where the model holds CR LF). The user's typing and selecting reach
+// the model through the dispatcher; the model's text and selection are drawn back.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "ui/control_view.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace ui {
+
+// The box's text as its widget shows it, and back.
+QString WidgetText(const host::TextBox& box, const std::string& text);
+std::string ModelText(const host::TextBox& box, const QString& widgetText);
+
+class LineEditView : public ControlView {
+ public:
+  LineEditView(host::TextBox& box, QWidget* parent, host::FocusState& focus, Dispatch dispatch,
+               const char* accessibleName);
+
+ protected:
+  void DrawOwn(unsigned aspects) override;
+
+ private:
+  host::TextBox& box_;
+  QLineEdit* edit_;
+};
+
+class PlainTextView : public ControlView {
+ public:
+  PlainTextView(host::TextBox& box, QWidget* parent, host::FocusState& focus, Dispatch dispatch,
+                const char* accessibleName);
+
+ protected:
+  void DrawOwn(unsigned aspects) override;
+
+ private:
+  host::TextBox& box_;
+  QPlainTextEdit* edit_;
+};
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Checks that every #include in src/ points down the layers: each folder includes only from
+the folders below it, only ui/ includes Qt, and outside platform/ only the platform's interface
+headers are included.
+
+    check_layers.py SRC_DIR          check a source tree; exit 1 and list each violation
+    check_layers.py --self-test      check that a planted violation is caught
+"""
+import pathlib
+import re
+import shutil
+import sys
+import tempfile
+
+# Folder -> the folders it may include from (besides itself). Bottom up.
+ALLOWED = {
+    "platform": set(),
+    "host": {"platform"},
+    "app": {"host"},
+    "space": {"app", "host"},
+    "destination": {"app", "host", "space"},
+    "record": {"app", "host"},
+    "install": {"app", "host", "destination", "record"},
+    "removal": {"app", "host", "install", "record"},
+    "program": {"app", "host", "destination", "space", "record", "install", "removal"},
+    "ui": {"app", "host", "program", "platform"},
+}
+
+# What the layers above may see of the platform; the rest is private to it.
+PLATFORM_INTERFACE = {"platform.h", "status.h", "codepage.h", "forwarding_platform.h",
+                      "emulated_machine.h"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def violations(src):
+    src = pathlib.Path(src)
+    found = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        folder = path.relative_to(src).parts[0]
+        if folder not in ALLOWED:
+            found.append(f"{path}: folder {folder}/ has no place in the layers")
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            bracket, header = match.groups()
+            where = f"{path}:{number}: {line.strip()}"
+            if bracket == "<":
+                if header.startswith("Q") and folder != "ui":
+                    found.append(f"{where}: only ui/ includes Qt")
+                continue
+            target = header.split("/")[0]
+            if target == folder:
+                continue
+            if target not in ALLOWED:
+                found.append(f"{where}: not a folder of src/")
+                continue
+            if target not in ALLOWED[folder]:
+                found.append(f"{where}: {folder}/ must not include from {target}/")
+                continue
+            if target == "platform" and header.split("/")[-1] not in PLATFORM_INTERFACE:
+                found.append(f"{where}: private to platform/")
+    return found
+
+
+def self_test():
+    here = pathlib.Path(__file__).resolve()
+    src = here.parents[2] / "src"
+    with tempfile.TemporaryDirectory() as tmp:
+        copy = pathlib.Path(tmp) / "src"
+        shutil.copytree(src, copy)
+        if violations(copy):
+            print("the tree itself breaks the layers; run the plain check")
+            return 1
+        planted = {
+            "removal/removal_sequence.cpp": '#include "platform/platform.h"',
+            "record/install_record.cpp": "#include <QString>",
+            "host/host.cpp": '#include "platform/stored_names.h"',
+            "app/frm_main.h": '#include "install/install_sequence.h"',
+        }
+        for file, line in planted.items():
+            target = copy / file
+            original = target.read_text(encoding="utf-8")
+            target.write_text(line + "\n" + original, encoding="utf-8")
+            caught = violations(copy)
+            target.write_text(original, encoding="utf-8")
+            if not caught:
+                print(f"not caught: {line} in {file}")
+                return 1
+            print(f"caught: {caught[0]}")
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    found = violations(argv[1])
+    for violation in found:
+        print(violation)
+    if found:
+        return 1
+    print("every include points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
