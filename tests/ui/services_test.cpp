@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
 #include "ui/identity.h"
 #include "ui/picture_box_widget.h"
@@ -104,6 +105,43 @@ TEST(Repaint, BringsTheModelOntoTheWidgetsAtOnce) {
   EXPECT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->width(), 41);
   EXPECT_EQ(view.Find<QLabel>("lblFreeSpaceRequired")->text(), "1,234");
+}
+
+// Counts the paint events of every widget of the window.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* window) {
+    for (QWidget* widget : window->findChildren<QWidget*>()) widget->installEventFilter(this);
+  }
+  std::map<QString, int> painted;  // object name -> paint events
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !watched->objectName().isEmpty()) {
+      ++painted[watched->objectName()];
+    }
+    return false;
+  }
+};
+
+TEST(Repaint, PaintsOnlyTheControlsThatChanged) {
+  ViewFixture view;
+  view.Start();
+  PaintCounter counter(&view.window);
+
+  view.window.Repaint();
+  EXPECT_TRUE(counter.painted.empty()) << "an update that changes nothing paints nothing";
+
+  view.form.lblBar.SetVisible(true);
+  view.window.Repaint();
+  view.form.lblBar.SetWidth(view.form.lblBar.Bounds().width + 66);
+  view.window.Repaint();
+  EXPECT_EQ(counter.painted["lblBar"], 2);
+  for (const char* name :
+       {"txtInfo", "Drive1", "Dir1", "txtInstallPath", "cmdContinue(0)", "lblFreeSpaceInstall"}) {
+    EXPECT_EQ(counter.painted[name], 0) << name;
+  }
+  EXPECT_EQ(view.Find("lblBar")->width(), 67);
 }
 
 TEST(ResizeEvents, RunTheStartUpAgainAndPutTheDefaultPathBack) {
