@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -28,10 +30,34 @@ QMessageBox::Icon IconFor(int flags) {
   }
 }
 
+// A box whose question must be answered: as on Windows, a box of Yes and No without Cancel
+// ignores Escape and cannot be closed from outside; only a button answers it.
+class AnswerBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool answerRequired = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (answerRequired && event->key() == Qt::Key_Escape) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (answerRequired && clickedButton() == nullptr) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+};
+
 }  // namespace
 
 int ShowMessageBox(QWidget* parent, const std::string& text, int flags, const std::string& title) {
-  QMessageBox box(parent);
+  AnswerBox box(parent);
   box.setWindowModality(Qt::ApplicationModal);
   box.setFont(ControlFont());
   box.setWindowTitle(ToQString(title));
@@ -40,9 +66,9 @@ int ShowMessageBox(QWidget* parent, const std::string& text, int flags, const st
   box.setIcon(IconFor(flags));
   if ((flags & kButtonMask) == host::kYesNo) {
     QPushButton* yes = box.addButton(QMessageBox::Yes);
-    QPushButton* no = box.addButton(QMessageBox::No);
+    box.addButton(QMessageBox::No);
     box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    box.answerRequired = true;
     box.exec();
     return box.clickedButton() == yes ? host::kAnswerYes : host::kAnswerNo;
   }

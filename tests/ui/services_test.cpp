@@ -59,7 +59,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{64, QMessageBox::Information, {"OK"}, "OK", 1},
                       BoxCase{32 + 4, QMessageBox::Question, {"Yes", "No"}, "Yes", 6},
                       BoxCase{32 + 4, QMessageBox::Question, {"Yes", "No"}, "No", 7},
-                      BoxCase{48 + 4, QMessageBox::Warning, {"Yes", "No"}, "", 7}));
+                      BoxCase{48 + 4, QMessageBox::Warning, {"Yes", "No"}, "No", 7}));
+
+// As on Windows, a box of Yes and No has no cancel: Escape and closing it from outside leave it
+// open until a button answers it.
+TEST(MessageBoxes, OfYesAndNoIgnoreEscapeAndClosing) {
+  ViewFixture view;
+  view.Start();
+  bool closeTried = false;
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || closeTried) return;
+    closeTried = true;
+    box->close();
+  });
+  closer.start();
+  ViewFixture::BoxAnswerer answerer({"", "", "Yes"});
+  const int answer = view.window.ShowMessage("Proceed ?", 32 + 4, "A title");
+  EXPECT_TRUE(closeTried);
+  EXPECT_EQ(answer, 6);
+  EXPECT_EQ(answerer.boxes.size(), 3u) << "the box stayed open after Escape twice";
+}
 
 TEST(MessageBoxes, AreModalToTheApplicationAndSeeTheModelFirst) {
   ViewFixture view;
