@@ -1,0 +1,358 @@
+// The fault matrix: start-up, install and removal, each run once for every platform call it
+// makes with that one call failing, with every error number the machine knows (or, for a call
+// that returns a plain value, with its empty answer). Each run must leave the user's files byte
+// for byte as they were, create or change nothing but the install's own files, show no success
+// box after a step that failed and that the user must hear about, and end the program or return
+// to a usable window.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "faults/fault_platform.h"
+#include "faults/tree_snapshot.h"
+#include "host/dispatcher.h"
+#include "host/host.h"
+#include "program/handlers.h"
+#include "support/free_space_platform.h"
+#include "support/scripted_window.h"
+#include "support/setup_session.h"
+#include "support/temp_machine.h"
+
+namespace fs = std::filesystem;
+using faults::FailureForm;
+using faults::FaultPlatform;
+using testing_support::TempMachine;
+
+namespace {
+
+constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
+constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
+constexpr const char* kTarget = "C:\\Ferravin Vorns";
+constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
+constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
+constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
+constexpr const char* kLibraryBytes = "runtime\n";  // what TempMachine puts beside the setup
+const std::vector<std::string> kPayload{"FERRAVIN.EXE", "FIELDS.DAT", "README.TXT", "VORNEDIT.EXE"};
+const std::vector<std::string> kLinks{"Ferravin Vorns.lnk", "Ferravin Vorns Field Editor.lnk",
+                                      "Ferravin Vorns Read Me.lnk"};
+// Every error number of the machine: a failing call is given each in turn.
+const int kErrors[] = {52, 53, 57, 61, 68, 70, 71, 75, 76};
+
+struct UserFile {
+  const char* path;
+  const char* bytes;
+};
+
+// The user's own files around the install. Some share a name with a file of the install, so
+// that a path resolved against the wrong folder would hit them.
+const UserFile kUserFiles[] = {
+    {"D:\\SETUP\\NOTES.TXT", "the user's notes beside the setup\r\n"},
+    {"D:\\SETUP\\ferravin.ini", "[Settings]\r\nInstallPath=C:\\DOCS\r\n"},
+    {"C:\\DOCS\\README.TXT", "the user's own read-me"},
+    {"C:\\WINDOWS\\WIN.INI", "[windows]\r\nload=\r\n"},
+    {"C:\\WINDOWS\\SYSTEM\\USER.DAT", "user settings"},
+    {"C:\\WINDOWS\\Start Menu\\Programs\\Accessories\\Notepad.lnk", "the user's shortcut"},
+    {"C:\\AUTOEXEC.BAT", "@ECHO OFF\r\n"},
+    {"C:\\ferravin.ini", "[Settings]\r\nInstallPath=C:\\DOCS\r\n"},
+    {"C:\\msvbvm50.dll", "the user's own copy"},
+    {"C:\\README.TXT", "the user's read-me at the root"},
+    {"D:\\ferravin.ini", "[Settings]\r\nInstallPath=D:\\\r\n"},
+    {"D:\\README.TXT", "the user's read-me on D:"},
+    {"C:\\DOCS\\LETTER.DOC", "a letter"},
+};
+// The user's files inside the target folder, for sequences where it exists beforehand.
+const UserFile kSavedGames[] = {
+    {"C:\\Ferravin Vorns\\SAVE01.SAV", "saved game 1"},
+    {"C:\\Ferravin Vorns\\SAVES\\SLOT2.SAV", "saved game 2"},
+    {"C:\\Ferravin Vorns\\.hidden", "a hidden file"},
+};
+
+// The matrix makes thousands of machines; their durability is of no interest here, only their
+// content, so they live on a memory file system where the host has one.
+class MemoryTempDir : public testing::Environment {
+ public:
+  void SetUp() override {
+    std::error_code error;
+    if (fs::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) {
+      setenv("TMPDIR", "/dev/shm", 1);
+    }
+  }
+};
+testing::Environment* const kMemoryTempDir = testing::AddGlobalTestEnvironment(new MemoryTempDir);
+
+enum class Action { kStart, kInstall, kUninstall };
+
+struct Sequence {
+  const char* name;
+  bool targetExists;  // the target folder holds the user's saved games beforehand
+  bool installed;     // a complete install precedes the run
+  Action action;
+};
+
+const Sequence kSequences[] = {
+    {"StartUp", true, true, Action::kStart},
+    {"InstallIntoNewFolder", false, false, Action::kInstall},
+    {"InstallIntoExistingFolder", true, false, Action::kInstall},
+    {"Removal", true, true, Action::kUninstall},
+};
+
+std::string PayloadBytes(const std::string& name) {
+  return "payload " + name + "\n";
+}
+
+// The machine as the run finds it: the user's files, and a complete install where asked.
+std::unique_ptr<TempMachine> PrepareMachine(const Sequence& sequence) {
+  testing_support::MachineOptions options;
+  options.payload = kPayload;
+  auto machine = std::make_unique<TempMachine>(options);
+  for (const UserFile& file : kUserFiles) machine->WriteFile(file.path, file.bytes);
+  if (sequence.targetExists) {
+    for (const UserFile& file : kSavedGames) machine->WriteFile(file.path, file.bytes);
+  }
+  if (sequence.installed) {
+    testing_support::SetupSession setup(machine->Machine());
+    setup.Start();
+    testing_support::PressInstall(setup);
+    EXPECT_TRUE(setup.Ended());
+    EXPECT_FALSE(setup.window.boxes.empty());
+    if (!setup.window.boxes.empty()) {
+      EXPECT_EQ(setup.window.boxes.back().text, kCompleted);
+    }
+  }
+  machine->Reopen();
+  return machine;
+}
+
+// The setup over the machine with the fault double on top, right below the host, so that every
+// call the logic makes is counted, free-space queries included, from the making of the window on.
+struct FaultedSetup {
+  FaultedSetup(TempMachine& machine, std::size_t failingCall, int error)
+      : space(machine.Machine()),
+        faults(space, failingCall, error),
+        host(faults, window),
+        form(host),
+        dispatcher(host) {
+    program::ConnectHandlers(form);
+    space.freeBytes['C'] = 100'000'000;
+    space.freeBytes['D'] = 100'000'000;
+  }
+  void Dispatch(std::function<void()> event) { dispatcher.Dispatch(std::move(event)); }
+
+  testing_support::FreeSpacePlatform space;
+  FaultPlatform faults;
+  testing_support::ScriptedWindow window;
+  host::Host host;
+  app::FrmMain form;
+  host::Dispatcher dispatcher;
+  std::size_t boxesBeforePress = 0;
+};
+
+// What the user does: start the program, then press the sequence's button if it is there.
+void Drive(FaultedSetup& setup, Action action) {
+  setup.Dispatch([&setup] { setup.form.Resize(); });
+  setup.boxesBeforePress = setup.window.boxes.size();
+  if (action == Action::kInstall) {
+    setup.Dispatch([&setup] { setup.form.cmdContinue[0].Click(); });
+  }
+  if (action == Action::kUninstall && setup.form.cmdUnin.Visible()) {
+    setup.Dispatch([&setup] { setup.form.cmdUnin.Click(); });
+  }
+}
+
+// Host paths of the install's own files, relative to the machine's temporary root.
+struct OwnFiles {
+  explicit OwnFiles(TempMachine& machine) : machine_(machine) {}
+  std::string Rel(const std::string& windowsPath) {
+    return fs::relative(machine_.Host(windowsPath), machine_.Root()).generic_string();
+  }
+  // Whether the run may leave this entry so: only the install's own files, and each only as the
+  // install makes it (or gone, as the removal leaves it).
+  bool Allows(const faults::TreeChange& change) {
+    const faults::TreeEntry* after = change.after;
+    const std::string target = kTarget;
+    if (change.path == Rel(kTarget) || change.path == Rel(kProgramFolder)) {
+      return !after || after->kind == 'd';
+    }
+    for (const std::string& name : kPayload) {
+      if (change.path == Rel(target + "\\" + name)) {
+        return !after || (after->kind == 'f' && after->bytes == PayloadBytes(name));
+      }
+    }
+    if (change.path == Rel(kLibrary)) {
+      return !after || (after->kind == 'f' && after->bytes == kLibraryBytes);
+    }
+    for (const std::string& link : kLinks) {
+      if (change.path == Rel(std::string(kProgramFolder) + "\\" + link)) {
+        return !after || after->kind == 'f';
+      }
+    }
+    if (change.path == Rel(kRecord)) {
+      return !after ||
+             (after->kind == 'f' && after->bytes == "[Settings]\r\nInstallPath=" + target + "\r\n");
+    }
+    return false;
+  }
+
+ private:
+  TempMachine& machine_;
+};
+
+std::string Describe(const faults::CallRecord& call) {
+  return call.name + "(" + call.argument + ")";
+}
+
+int BoxIndex(const testing_support::ScriptedWindow& window, const std::string& text) {
+  for (std::size_t i = 0; i < window.boxes.size(); ++i) {
+    if (window.boxes[i].text == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool IsExclamation(int flags) {
+  return (flags & 0x70) == host::kExclamation;
+}
+
+// Every way the run went wrong, empty when it went right.
+std::vector<std::string> Problems(const Sequence& sequence, FaultedSetup& setup,
+                                  TempMachine& machine, const faults::TreeSnapshot& before) {
+  std::vector<std::string> problems;
+  if (setup.faults.RanAway())
+    problems.push_back("ran away: more platform calls than any run makes");
+
+  // The user's files, byte for byte.
+  std::vector<UserFile> userFiles(std::begin(kUserFiles), std::end(kUserFiles));
+  if (sequence.targetExists)
+    userFiles.insert(userFiles.end(), std::begin(kSavedGames), std::end(kSavedGames));
+  for (const UserFile& file : userFiles) {
+    if (!machine.Exists(file.path) || machine.Read(file.path) != file.bytes) {
+      problems.push_back(std::string("user file changed or gone: ") + file.path);
+    }
+  }
+
+  // Nothing but the install's own files created or changed.
+  OwnFiles own(machine);
+  const faults::TreeSnapshot after = faults::TakeSnapshot(machine.Root());
+  for (const faults::TreeChange& change : faults::Changes(before, after)) {
+    if (!own.Allows(change)) problems.push_back("outside the install: " + faults::Describe(change));
+  }
+
+  // No success box after a failure the user must hear about.
+  const auto& window = setup.window;
+  const std::string target = kTarget;
+  const int completed = BoxIndex(window, kCompleted);
+  if (completed >= 0) {
+    bool payloadWhole = true;
+    for (const std::string& name : kPayload) {
+      const std::string path = target + "\\" + name;
+      payloadWhole =
+          payloadWhole && machine.Exists(path) && machine.Read(path) == PayloadBytes(name);
+    }
+    if (!payloadWhole) problems.push_back("completion box though the payload is not all copied");
+    bool madeAll = machine.Exists(kRecord) &&
+                   machine.Read(kRecord) == "[Settings]\r\nInstallPath=" + target + "\r\n";
+    for (const std::string& link : kLinks) {
+      madeAll = madeAll && machine.Exists(std::string(kProgramFolder) + "\\" + link);
+    }
+    bool warned = false;
+    for (int i = static_cast<int>(setup.boxesBeforePress); i < completed; ++i) {
+      warned = warned || IsExclamation(window.boxes[i].flags);
+    }
+    if (!madeAll && !warned) {
+      problems.push_back(
+          "completion box without a warning though the record or a shortcut is missing");
+    }
+  }
+  if (BoxIndex(window, kRemoved) >= 0) {
+    bool left = machine.Exists(kRecord);
+    for (const std::string& name : kPayload) left = left || machine.Exists(target + "\\" + name);
+    for (const std::string& link : kLinks) {
+      left = left || machine.Exists(std::string(kProgramFolder) + "\\" + link);
+    }
+    if (left) problems.push_back("removal reported though a file of the install is still there");
+  }
+
+  // The program ended, or the window is back and usable.
+  if (setup.dispatcher.Ended()) {
+    if (window.unloads != 1) problems.push_back("ended without unloading the window once");
+    return problems;
+  }
+  if (window.unloads != 0) problems.push_back("window unloaded but the program goes on");
+  if (window.pointer != host::Pointer::Default)
+    problems.push_back("back at the window with the hourglass");
+  bool ran = false;
+  setup.Dispatch([&ran] { ran = true; });
+  if (!ran) problems.push_back("back at the window but events no longer run");
+  return problems;
+}
+
+// One run: the sequence with call n failing with the error (n = 0: no failure).
+struct RunResult {
+  std::vector<faults::CallRecord> calls;
+  std::vector<std::string> problems;
+  bool injected = false;
+};
+
+RunResult RunOnce(const Sequence& sequence, std::size_t n, int error) {
+  RunResult result;
+  std::unique_ptr<TempMachine> machine = PrepareMachine(sequence);
+  const faults::TreeSnapshot before = faults::TakeSnapshot(machine->Root());
+  FaultedSetup setup(*machine, n, error);
+  try {
+    Drive(setup, sequence.action);
+    result.problems = Problems(sequence, setup, *machine, before);
+  } catch (const std::exception& e) {
+    result.problems.push_back(std::string("exception escaped: ") + e.what());
+  } catch (...) {
+    result.problems.push_back("exception escaped");
+  }
+  result.calls = setup.faults.Calls();
+  result.injected = setup.faults.Injected();
+  return result;
+}
+
+class FaultMatrix : public testing::TestWithParam<Sequence> {};
+
+TEST_P(FaultMatrix, EveryFailingCallLeavesTheUsersFilesAndTheProgramSound) {
+  const Sequence& sequence = GetParam();
+  const RunResult clean = RunOnce(sequence, 0, 0);
+  ASSERT_TRUE(clean.problems.empty())
+      << "the clean run already goes wrong: " << testing::PrintToString(clean.problems);
+  ASSERT_FALSE(clean.calls.empty());
+
+  int runs = 0;
+  for (std::size_t n = 1; n <= clean.calls.size(); ++n) {
+    const faults::CallRecord& call = clean.calls[n - 1];
+    std::vector<int> errors;
+    if (call.form == FailureForm::kError) errors.assign(std::begin(kErrors), std::end(kErrors));
+    if (call.form == FailureForm::kValue) errors.push_back(0);
+    for (int error : errors) {
+      const RunResult run = RunOnce(sequence, n, error);
+      ++runs;
+      // The clean run's calls up to n are the faulted run's: the fault landed where meant.
+      EXPECT_TRUE(run.injected && run.calls.size() >= n && run.calls[n - 1].name == call.name)
+          << sequence.name << " call " << n << " " << Describe(call) << ": the fault missed";
+      for (const std::string& problem : run.problems) {
+        ADD_FAILURE() << sequence.name << ", call " << n << " " << Describe(call) << " failing"
+                      << (error ? " with " + std::to_string(error) : std::string(" (empty answer)"))
+                      << ": " << problem;
+      }
+    }
+  }
+  std::cout << "[ matrix   ] " << sequence.name << ": " << clean.calls.size() << " calls, " << runs
+            << " runs\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, FaultMatrix, testing::ValuesIn(kSequences),
+                         [](const testing::TestParamInfo<Sequence>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

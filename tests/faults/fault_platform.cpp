@@ -1,0 +1,142 @@
+#include "faults/fault_platform.h"
+
+namespace faults {
+
+using platform::Result;
+using platform::Status;
+
+bool FaultPlatform::Fails(const char* name, const std::string& argument, FailureForm form) {
+  calls_.push_back({name, argument, form});
+  if (RanAway()) return form != FailureForm::kNone;
+  if (calls_.size() != failAt_ || form == FailureForm::kNone) return false;
+  injected_ = true;
+  return true;
+}
+
+std::vector<platform::Drive> FaultPlatform::Drives() {
+  if (Fails("Drives", "", FailureForm::kValue)) return {};
+  return ForwardingPlatform::Drives();
+}
+
+Status FaultPlatform::CheckDrive(char letter) {
+  if (Fails("CheckDrive", std::string(1, letter), FailureForm::kError)) return Error();
+  return ForwardingPlatform::CheckDrive(letter);
+}
+
+char FaultPlatform::CurrentDrive() {
+  Fails("CurrentDrive", "", FailureForm::kNone);
+  return ForwardingPlatform::CurrentDrive();
+}
+
+Status FaultPlatform::ChangeDrive(char letter) {
+  if (Fails("ChangeDrive", std::string(1, letter), FailureForm::kError)) return Error();
+  return ForwardingPlatform::ChangeDrive(letter);
+}
+
+Status FaultPlatform::ChangeDirectory(const std::string& path) {
+  if (Fails("ChangeDirectory", path, FailureForm::kError)) return Error();
+  return ForwardingPlatform::ChangeDirectory(path);
+}
+
+Result<std::string> FaultPlatform::FullPath(const std::string& path) {
+  if (Fails("FullPath", path, FailureForm::kError)) return ErrorResult<std::string>();
+  return ForwardingPlatform::FullPath(path);
+}
+
+Result<std::string> FaultPlatform::ExistingDirectory(const std::string& path) {
+  if (Fails("ExistingDirectory", path, FailureForm::kError)) return ErrorResult<std::string>();
+  return ForwardingPlatform::ExistingDirectory(path);
+}
+
+Result<std::vector<std::string>> FaultPlatform::Subdirectories(const std::string& path) {
+  if (Fails("Subdirectories", path, FailureForm::kError)) {
+    return ErrorResult<std::vector<std::string>>();
+  }
+  return ForwardingPlatform::Subdirectories(path);
+}
+
+Result<std::vector<std::string>> FaultPlatform::Files(const std::string& path) {
+  if (Fails("Files", path, FailureForm::kError)) return ErrorResult<std::vector<std::string>>();
+  return ForwardingPlatform::Files(path);
+}
+
+Status FaultPlatform::CopyFile(const std::string& source, const std::string& target) {
+  if (Fails("CopyFile", target, FailureForm::kError)) return Error();
+  return ForwardingPlatform::CopyFile(source, target);
+}
+
+Status FaultPlatform::DeleteFile(const std::string& path) {
+  if (Fails("DeleteFile", path, FailureForm::kError)) return Error();
+  return ForwardingPlatform::DeleteFile(path);
+}
+
+Status FaultPlatform::MakeDirectory(const std::string& path) {
+  if (Fails("MakeDirectory", path, FailureForm::kError)) return Error();
+  return ForwardingPlatform::MakeDirectory(path);
+}
+
+Status FaultPlatform::RemoveDirectory(const std::string& path) {
+  if (Fails("RemoveDirectory", path, FailureForm::kError)) return Error();
+  return ForwardingPlatform::RemoveDirectory(path);
+}
+
+Status FaultPlatform::SetNormalAttributes(const std::string& path) {
+  if (Fails("SetNormalAttributes", path, FailureForm::kError)) return Error();
+  return ForwardingPlatform::SetNormalAttributes(path);
+}
+
+std::string FaultPlatform::ProgramDirectory() {
+  Fails("ProgramDirectory", "", FailureForm::kNone);
+  return ForwardingPlatform::ProgramDirectory();
+}
+
+std::string FaultPlatform::WindowsDirectory() {
+  if (Fails("WindowsDirectory", "", FailureForm::kValue)) return {};
+  return ForwardingPlatform::WindowsDirectory();
+}
+
+std::string FaultPlatform::SystemDirectory() {
+  if (Fails("SystemDirectory", "", FailureForm::kValue)) return {};
+  return ForwardingPlatform::SystemDirectory();
+}
+
+std::uint32_t FaultPlatform::Version() {
+  Fails("Version", "", FailureForm::kNone);
+  return ForwardingPlatform::Version();
+}
+
+Status FaultPlatform::DiskFreeSpace(const std::string& root, platform::FreeSpace& out) {
+  if (Fails("DiskFreeSpace", root, FailureForm::kError)) return Error();
+  return ForwardingPlatform::DiskFreeSpace(root, out);
+}
+
+std::string FaultPlatform::ThousandSeparator() {
+  if (Fails("ThousandSeparator", "", FailureForm::kValue)) return {};
+  return ForwardingPlatform::ThousandSeparator();
+}
+
+std::optional<std::string> FaultPlatform::ReadProfileString(const std::string& file,
+                                                            const std::string& section,
+                                                            const std::string& key) {
+  if (Fails("ReadProfileString", file, FailureForm::kValue)) return std::nullopt;
+  return ForwardingPlatform::ReadProfileString(file, section, key);
+}
+
+Status FaultPlatform::WriteProfileString(const std::string& file, const std::string& section,
+                                         const std::string& key, const std::string& value) {
+  if (Fails("WriteProfileString", file, FailureForm::kError)) return Error();
+  return ForwardingPlatform::WriteProfileString(file, section, key, value);
+}
+
+Status FaultPlatform::CreateShellFolder(const std::string& folder) {
+  if (Fails("CreateShellFolder", folder, FailureForm::kError)) return Error();
+  return ForwardingPlatform::CreateShellFolder(folder);
+}
+
+Status FaultPlatform::CreateShellLink(const std::string& folder, const std::string& caption,
+                                      const std::string& target, const std::string& arguments) {
+  if (Fails("CreateShellLink", caption, FailureForm::kError)) return Error();
+  return ForwardingPlatform::CreateShellLink(folder, caption, target, arguments);
+}
+
+}  // namespace faults
