@@ -77,6 +77,11 @@ std::string Host::ThousandSeparator() {
   return platform_.ThousandSeparator();
 }
 
+std::string Host::FullPath(const std::string& path) {
+  auto full = platform_.FullPath(path);
+  return full.ok() ? full.value : std::string();
+}
+
 std::vector<DriveInfo> Host::Drives() {
   std::vector<DriveInfo> drives;
   for (const platform::Drive& drive : platform_.Drives()) {

@@ -72,6 +72,10 @@ class Host {
   // The thousands separator of the machine's number settings.
   std::string ThousandSeparator();
 
+  // The full form of a path ("C:\\GAMES\\NEW", existing names in their stored case); empty when
+  // the path or its drive is refused.
+  std::string FullPath(const std::string& path);
+
   // What the drive, directory and file lists read.
   std::vector<DriveInfo> Drives();
   // Throws HostError 68 (no such drive) or 71 (not ready).
