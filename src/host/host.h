@@ -13,7 +13,6 @@
 
 namespace platform {
 class Platform;
-struct Status;
 }  // namespace platform
 
 namespace host {
