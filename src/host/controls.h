@@ -259,8 +259,9 @@ class FileListBox : public Control {
   const std::string& Path() const { return path_; }
   // Throws HostError when the folder cannot be listed.
   void SetPath(const std::string& path);
-  std::int16_t ListCount() const { return static_cast<std::int16_t>(names_.size()); }
-  std::int16_t listIndex = -1;
+  // Counts and indexes in 32 bits: a folder of more than 32,767 files is listed whole.
+  std::int32_t ListCount() const { return static_cast<std::int32_t>(names_.size()); }
+  std::int32_t listIndex = -1;
   // The selected name, without directory; empty when nothing is selected.
   std::string FileName() const;
   const std::vector<std::string>& Names() const { return names_; }

@@ -1,37 +1,8 @@
 #include "host/host.h"
 
-#include <initializer_list>
-#include <utility>
-
 #include "platform/platform.h"
 
 namespace host {
-
-namespace {
-
-constexpr bool SameNumbers(std::initializer_list<std::pair<int, int>> pairs) {
-  for (const auto& [ours, machine] : pairs) {
-    if (ours != machine) return false;
-  }
-  return true;
-}
-
-static_assert(SameNumbers({{kBadFileName, platform::kBadFileName},
-                           {kFileNotFound, platform::kFileNotFound},
-                           {kDeviceIoError, platform::kDeviceIoError},
-                           {kDiskFull, platform::kDiskFull},
-                           {kDeviceUnavailable, platform::kDeviceUnavailable},
-                           {kPermissionDenied, platform::kPermissionDenied},
-                           {kDiskNotReady, platform::kDiskNotReady},
-                           {kPathFileAccess, platform::kPathFileAccess},
-                           {kPathNotFound, platform::kPathNotFound}}),
-              "the host's error numbers are the machine's");
-
-}  // namespace
-
-std::string ErrorDescription(int number) {
-  return platform::ErrorDescription(number);
-}
 
 void Check(platform::Status status, const std::string& subject) {
   if (status.ok()) return;
@@ -75,6 +46,11 @@ std::string Host::ProgramDirectory() {
 
 std::string Host::ThousandSeparator() {
   return platform_.ThousandSeparator();
+}
+
+std::string Host::FullPath(const std::string& path) {
+  auto full = platform_.FullPath(path);
+  return full.ok() ? full.value : std::string();
 }
 
 std::vector<DriveInfo> Host::Drives() {

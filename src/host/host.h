@@ -13,7 +13,6 @@
 
 namespace platform {
 class Platform;
-struct Status;
 }  // namespace platform
 
 namespace host {
@@ -71,6 +70,10 @@ class Host {
   std::string ProgramDirectory();
   // The thousands separator of the machine's number settings.
   std::string ThousandSeparator();
+
+  // The full form of a path ("C:\\GAMES\\NEW", existing names in their stored case); empty when
+  // the path or its drive is refused.
+  std::string FullPath(const std::string& path);
 
   // What the drive, directory and file lists read.
   std::vector<DriveInfo> Drives();

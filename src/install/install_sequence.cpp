@@ -16,6 +16,10 @@ constexpr const char* kInstallingText = "Installing Ferravin Vorns...";
 constexpr const char* kNotValidPath = "Not a valid path.";
 constexpr const char* kDirectoryExists = "Directory already exists, install to this directory ?";
 constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
+constexpr const char* kShortcutsMissing =
+    "The Ferravin Vorns shortcuts could not be added to the Start menu.";
+constexpr const char* kNotRecorded =
+    "The installation could not be recorded, so this program will not be able to remove it.";
 // The path was refused: tell the user and hand the whole text of the path box back for editing.
 void RefusePath(app::FrmMain& form) {
   form.host.ShowMessage(kNotValidPath, host::kExclamation + host::kOkOnly);
@@ -23,14 +27,25 @@ void RefusePath(app::FrmMain& form) {
   form.txtInstallPath.SetSelection(0, static_cast<int>(form.txtInstallPath.Text().size()));
 }
 
-// Makes the program folder and its shortcuts. The answers are not examined: a failed shortcut
-// does not stop the install.
-void MakeShortcuts(app::FrmMain& form) {
-  host::fCreateShellFolder(form.host, kProgramFolder);
+// Makes the program folder and its shortcuts; false when any of them could not be made. A
+// failed shortcut does not stop the install.
+bool MakeShortcuts(app::FrmMain& form) {
+  bool made = host::fCreateShellFolder(form.host, kProgramFolder) != 0;
   for (const Shortcut& shortcut : kShortcuts) {
-    host::fCreateShellLink(form.host, kProgramFolder, shortcut.caption,
-                           form.TargetPath + "\\" + shortcut.file, "");
+    made &= host::fCreateShellLink(form.host, kProgramFolder, shortcut.caption,
+                                   form.TargetPath + "\\" + shortcut.file, "") != 0;
   }
+  return made;
+}
+
+// What the user must know before the install is reported complete: shortcuts that are missing,
+// or a record that could not be written (without it, this setup cannot remove the game).
+void ReportWhatIsMissing(host::Host& host, bool shortcutsMade, bool recorded) {
+  std::string text;
+  if (!shortcutsMade) text = kShortcutsMissing;
+  if (!recorded) text += (text.empty() ? "" : " ") + std::string(kNotRecorded);
+  if (text.empty()) return;
+  host.ShowMessage(text, host::kExclamation + host::kOkOnly);
 }
 
 }  // namespace
@@ -70,11 +85,13 @@ void RunInstall(app::FrmMain& form) {
   CopyRuntimeLibrary(form);
 
   host.ChangeDirectory(form.SetupDir);
-  MakeShortcuts(form);
+  const bool shortcutsMade = MakeShortcuts(form);
   host.Window().BringToFront();
-  record::WriteSetting(host, record::kSection, record::kKey, form.TargetPath, record::kRecordFile);
+  const bool recorded = record::WriteSetting(host, record::kSection, record::kKey, form.TargetPath,
+                                             record::kRecordFile) != 0;
 
   host.SetPointer(host::Pointer::Default);
+  ReportWhatIsMissing(host, shortcutsMade, recorded);
   host.ShowMessage(kCompleted, host::kInformation + host::kOkOnly);
   host.EndProgram();
 }

@@ -7,12 +7,12 @@ namespace install {
 
 void CopyPayload(app::FrmMain& form) {
   host::Host& host = form.host;
-  const std::int16_t count = form.File1.ListCount();
+  const std::int32_t count = form.File1.ListCount();
   // The bar's full length is 200 pixels; the remainder of the division is never drawn.
   std::int16_t step = 0;
   if (count > 0) step = static_cast<std::int16_t>(200 / count);
 
-  for (std::int16_t index = 0; index < count; ++index) {
+  for (std::int32_t index = 0; index < count; ++index) {
     form.File1.listIndex = index;
     const std::string name = form.File1.FileName();
     const std::string target = form.TargetPath + "\\" + name;

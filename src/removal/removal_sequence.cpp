@@ -42,27 +42,59 @@ bool IsPayloadName(const std::vector<std::string>& payload, const std::string& n
   return std::find(payload.begin(), payload.end(), host::UpperCase(name)) != payload.end();
 }
 
+// folder + "\" + name, without doubling the backslash of a drive's root.
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + "\\" + name;
+}
+
+bool IsBareDrive(const std::string& path) {
+  return path.size() == 2 && path[1] == ':';
+}
+
+// The same folder, by the machine's full form of both paths, in any letter case.
+bool SameFolder(host::Host& host, const std::string& a, const std::string& b) {
+  const std::string fullA = host.FullPath(a);
+  return !fullA.empty() && host::UpperCase(fullA) == host::UpperCase(host.FullPath(b));
+}
+
+// The folder that the record names, as the removal lists it and deletes from: a full path
+// ("C:\\GAMES"), or a bare drive ("C:"), which stands for that drive's root. A record that names
+// no full path would be taken relative to the current directory, which is the setup's own; such
+// a record, and one naming the setup's own folders, is refused: nothing is deleted.
+std::string RecordedFolder(app::FrmMain& form) {
+  const std::string& path = form.InstalledPath;
+  const bool full = path.size() >= 2 && path[1] == ':' && (path.size() == 2 || path[2] == '\\');
+  if (!full) throw host::HostError{host::kPathNotFound, path};
+  const std::string folder = IsBareDrive(path) ? path + "\\" : path;
+  if (SameFolder(form.host, folder, form.SetupDir) ||
+      SameFolder(form.host, folder, form.SourceDir)) {
+    throw host::HostError{host::kPathFileAccess, path};
+  }
+  return folder;
+}
+
 void DeleteFolderFiles(app::FrmMain& form, const std::string& folder,
                        const std::vector<std::string>& payload) {
   form.File1.SetPath(folder);
-  const std::int16_t count = form.File1.ListCount();
-  for (std::int16_t index = 0; index < count; ++index) {
+  const std::int32_t count = form.File1.ListCount();
+  for (std::int32_t index = 0; index < count; ++index) {
     form.File1.listIndex = index;
     const std::string name = form.File1.FileName();
     // Only the files the install puts there: the user's own files (saved games, notes) stay.
     if (!IsPayloadName(payload, name)) continue;
-    form.host.DeleteFile(folder + "\\" + name);
+    form.host.DeleteFile(JoinPath(folder, name));
   }
 }
 
 void DeleteShortcuts(app::FrmMain& form, const std::string& folder) {
   form.File1.SetPath(folder);
-  const std::int16_t count = form.File1.ListCount();
-  for (std::int16_t index = 0; index < count; ++index) {
+  const std::int32_t count = form.File1.ListCount();
+  for (std::int32_t index = 0; index < count; ++index) {
     form.File1.listIndex = index;
     const std::string name = form.File1.FileName();
     if (!IsShortcut(name)) continue;
-    form.host.DeleteFile(folder + "\\" + name);
+    form.host.DeleteFile(JoinPath(folder, name));
   }
 }
 
@@ -86,14 +118,16 @@ void RunRemoval(app::FrmMain& form) {
 
   // One handler for the whole routine: the first failing step ends the removal with a warning.
   try {
-    DeleteFolderFiles(form, form.InstalledPath, payload);
+    const std::string folder = RecordedFolder(form);
+    DeleteFolderFiles(form, folder, payload);
     host.DeleteFile(form.WindowsDir + record::kRecordFile);
 
     if (!form.InstalledPath.empty() && form.InstalledPath.back() == '\\') {
       form.InstalledPath.pop_back();
     }
-    // A folder that still holds anything stays, without a word.
-    host::RemoveDirectoryA(host, form.InstalledPath);
+    // A folder that still holds anything stays, without a word; a drive's root always stays.
+    host::RemoveDirectoryA(
+        host, IsBareDrive(form.InstalledPath) ? form.InstalledPath + "\\" : form.InstalledPath);
 
     const std::string programFolder = install::ProgramFolderPath(form.WindowsDir);
     DeleteShortcuts(form, programFolder);

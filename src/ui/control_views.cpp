@@ -1,6 +1,8 @@
 #include "ui/control_views.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "ui/button_view.h"
 #include "ui/dir_list_view.h"
@@ -25,7 +27,7 @@ ControlViews::ControlViews(app::FrmMain& form, QWidget* window, ControlView::Dis
   picture->setAccessibleName("Ferravin Vorns");
   Add<ControlView>(form.picMain, picture, focus, dispatch);
 
-  Add<PlainTextView>(form.txtInfo, picture, focus, dispatch, "Welcome");
+  Add<TextBoxView<QPlainTextEdit>>(form.txtInfo, picture, focus, dispatch, "Welcome");
   Add<DriveListView>(form.Drive1, picture, focus, dispatch);
   Add<DirListView>(form.Dir1, picture, focus, dispatch);
   Add<LabelView>(form.Label3[1], picture, focus, dispatch);
@@ -34,8 +36,8 @@ ControlViews::ControlViews(app::FrmMain& form, QWidget* window, ControlView::Dis
   Add<LabelView>(form.lblFreeSpaceInstall, picture, focus, dispatch, "Space Available");
   // The path box comes before its caption, so that a reader looking for the control named
   // "Installation Path" meets the box first; the caption is its buddy.
-  auto* path =
-      Add<LineEditView>(form.txtInstallPath, picture, focus, dispatch, "Installation Path");
+  auto* path = Add<TextBoxView<QLineEdit>>(form.txtInstallPath, picture, focus, dispatch,
+                                           "Installation Path");
   auto* caption = Add<LabelView>(form.Label4, picture, focus, dispatch);
   static_cast<QLabel*>(caption->Widget())->setBuddy(path->Widget());
   Add<LabelView>(form.Label2, picture, focus, dispatch);

@@ -26,6 +26,7 @@ int UnitsOf(const host::TextBox& box, int characters) {
       WidgetText(box, box.Text().substr(0, static_cast<std::size_t>(count))).size());
 }
 
+// The model's selection in the units of the text shown.
 Span WantedSpan(const host::TextBox& box, const QString& shown) {
   const int size = static_cast<int>(shown.size());
   return {std::min(UnitsOf(box, box.SelStart()), size),
@@ -38,15 +39,65 @@ Span ModelSpan(const host::TextBox& box, const QString& text, Span widget) {
           static_cast<int>(ModelText(box, text.left(widget.end)).size())};
 }
 
+// What differs between the two widgets, one overload each.
+QString TextOf(const QLineEdit* edit) {
+  return edit->text();
+}
+QString TextOf(const QPlainTextEdit* edit) {
+  return edit->toPlainText();
+}
+
+void SetTextOf(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+}
+void SetTextOf(QPlainTextEdit* edit, const QString& text) {
+  edit->setPlainText(text);
+}
+
 Span SpanOf(const QLineEdit* edit) {
   if (!edit->hasSelectedText()) return {edit->cursorPosition(), edit->cursorPosition()};
   return {edit->selectionStart(),
           edit->selectionStart() + static_cast<int>(edit->selectedText().size())};
 }
-
 Span SpanOf(const QPlainTextEdit* edit) {
   const QTextCursor cursor = edit->textCursor();
   return {cursor.selectionStart(), cursor.selectionEnd()};
+}
+
+void SetSpanOf(QLineEdit* edit, Span span) {
+  if (span.start == span.end) {
+    edit->setCursorPosition(span.start);
+    return;
+  }
+  edit->setSelection(span.start, span.end - span.start);
+}
+void SetSpanOf(QPlainTextEdit* edit, Span span) {
+  QTextCursor cursor = edit->textCursor();
+  cursor.setPosition(span.start);
+  cursor.setPosition(span.end, QTextCursor::KeepAnchor);
+  edit->setTextCursor(cursor);
+}
+
+void Prepare(QLineEdit* edit) {
+  edit->setTextMargins(0, 0, 0, 0);
+}
+void Prepare(QPlainTextEdit* edit) {
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setTabChangesFocus(true);
+  edit->document()->setDocumentMargin(1);
+}
+
+// Only the user's edits: the view sets texts with the widget's signals blocked, and a line
+// edit's textEdited is never raised by setText.
+template <class F>
+void OnEdited(QLineEdit* edit, QObject* context, F edited) {
+  QObject::connect(edit, &QLineEdit::textEdited, context, edited);
+}
+template <class F>
+void OnEdited(QPlainTextEdit* edit, QObject* context, F edited) {
+  QObject::connect(edit, &QPlainTextEdit::textChanged, context, edited);
 }
 
 }  // namespace
@@ -62,87 +113,49 @@ std::string ModelText(const host::TextBox& box, const QString& widgetText) {
   return ToCp1252(QString(widgetText).replace("\n", "\r\n"));
 }
 
-LineEditView::LineEditView(host::TextBox& box, QWidget* parent, host::FocusState& focus,
-                           Dispatch dispatch, const char* accessibleName)
-    : ControlView(box, new QLineEdit(parent), focus, std::move(dispatch)),
+template <class Edit>
+TextBoxView<Edit>::TextBoxView(host::TextBox& box, QWidget* parent, host::FocusState& focus,
+                               Dispatch dispatch, const char* accessibleName)
+    : ControlView(box, new Edit(parent), focus, std::move(dispatch)),
       box_(box),
-      edit_(static_cast<QLineEdit*>(Widget())) {
+      edit_(static_cast<Edit*>(Widget())) {
   edit_->setAccessibleName(QString::fromUtf8(accessibleName));
-  edit_->setTextMargins(0, 0, 0, 0);
+  Prepare(edit_);
   ApplyColours(box, edit_, QPalette::Base, QPalette::Text);
+  OnEdited(edit_, this, [this] { Edited(); });
+  QObject::connect(edit_, &Edit::cursorPositionChanged, this, [this] { Moved(); });
+  QObject::connect(edit_, &Edit::selectionChanged, this, [this] { Moved(); });
+}
 
-  // Only the user's edits: textEdited is not raised when the view sets the text.
-  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const Span span = ModelSpan(box_, text, SpanOf(edit_));
-    Post([this, text = ModelText(box_, text), span] {
-      box_.Edit(text, span.start, span.end - span.start);
-    });
+template <class Edit>
+void TextBoxView<Edit>::Edited() {
+  const QString text = TextOf(edit_);
+  const Span span = ModelSpan(box_, text, SpanOf(edit_));
+  Post([this, text = ModelText(box_, text), span] {
+    box_.Edit(text, span.start, span.end - span.start);
   });
+}
+
+template <class Edit>
+void TextBoxView<Edit>::Moved() {
   // A box losing the focus drops its selection; that is no move of the user's, and the model
   // keeps the selection for when the focus comes back.
-  auto moved = [this] {
-    if (!edit_->hasFocus()) return;
-    const Span span = ModelSpan(box_, edit_->text(), SpanOf(edit_));
-    if (span == Span{box_.SelStart(), box_.SelStart() + box_.SelLength()}) return;
-    Post([this, span] { box_.SetSelection(span.start, span.end - span.start); });
-  };
-  connect(edit_, &QLineEdit::cursorPositionChanged, this, moved);
-  connect(edit_, &QLineEdit::selectionChanged, this, moved);
+  if (!edit_->hasFocus()) return;
+  const Span span = ModelSpan(box_, TextOf(edit_), SpanOf(edit_));
+  if (span == Span{box_.SelStart(), box_.SelStart() + box_.SelLength()}) return;
+  Post([this, span] { box_.SetSelection(span.start, span.end - span.start); });
 }
 
-void LineEditView::DrawOwn(unsigned aspects) {
+template <class Edit>
+void TextBoxView<Edit>::DrawOwn(unsigned aspects) {
   if (!(aspects & kTextAspects)) return;
   const QString text = WidgetText(box_, box_.Text());
-  if (edit_->text() != text) edit_->setText(text);
+  if (TextOf(edit_) != text) SetTextOf(edit_, text);
   const Span wanted = WantedSpan(box_, text);
-  if (SpanOf(edit_) == wanted) return;
-  if (wanted.start == wanted.end) {
-    edit_->setCursorPosition(wanted.start);
-    return;
-  }
-  edit_->setSelection(wanted.start, wanted.end - wanted.start);
+  if (SpanOf(edit_) != wanted) SetSpanOf(edit_, wanted);
 }
 
-PlainTextView::PlainTextView(host::TextBox& box, QWidget* parent, host::FocusState& focus,
-                             Dispatch dispatch, const char* accessibleName)
-    : ControlView(box, new QPlainTextEdit(parent), focus, std::move(dispatch)),
-      box_(box),
-      edit_(static_cast<QPlainTextEdit*>(Widget())) {
-  edit_->setAccessibleName(QString::fromUtf8(accessibleName));
-  edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  edit_->setTabChangesFocus(true);
-  edit_->document()->setDocumentMargin(1);
-  ApplyColours(box, edit_, QPalette::Base, QPalette::Text);
-
-  connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-    const QString text = edit_->toPlainText();
-    const Span span = ModelSpan(box_, text, SpanOf(edit_));
-    Post([this, text = ModelText(box_, text), span] {
-      box_.Edit(text, span.start, span.end - span.start);
-    });
-  });
-  auto moved = [this] {
-    if (!edit_->hasFocus()) return;
-    const Span span = ModelSpan(box_, edit_->toPlainText(), SpanOf(edit_));
-    if (span == Span{box_.SelStart(), box_.SelStart() + box_.SelLength()}) return;
-    Post([this, span] { box_.SetSelection(span.start, span.end - span.start); });
-  };
-  connect(edit_, &QPlainTextEdit::cursorPositionChanged, this, moved);
-  connect(edit_, &QPlainTextEdit::selectionChanged, this, moved);
-}
-
-void PlainTextView::DrawOwn(unsigned aspects) {
-  if (!(aspects & kTextAspects)) return;
-  const QString text = WidgetText(box_, box_.Text());
-  if (edit_->toPlainText() != text) edit_->setPlainText(text);
-  const Span wanted = WantedSpan(box_, text);
-  QTextCursor cursor = edit_->textCursor();
-  if (Span{cursor.selectionStart(), cursor.selectionEnd()} == wanted) return;
-  cursor.setPosition(wanted.start);
-  cursor.setPosition(wanted.end, QTextCursor::KeepAnchor);
-  edit_->setTextCursor(cursor);
-}
+template class TextBoxView<QLineEdit>;
+template class TextBoxView<QPlainTextEdit>;
 
 }  // namespace ui

@@ -8,39 +8,29 @@
 
 #include "ui/control_view.h"
 
-class QLineEdit;
-class QPlainTextEdit;
-
 namespace ui {
 
 // The box's text as its widget shows it, and back.
 QString WidgetText(const host::TextBox& box, const std::string& text);
 std::string ModelText(const host::TextBox& box, const QString& widgetText);
 
-class LineEditView : public ControlView {
+// Edit is QLineEdit or QPlainTextEdit.
+template <class Edit>
+class TextBoxView : public ControlView {
  public:
-  LineEditView(host::TextBox& box, QWidget* parent, host::FocusState& focus, Dispatch dispatch,
-               const char* accessibleName);
+  TextBoxView(host::TextBox& box, QWidget* parent, host::FocusState& focus, Dispatch dispatch,
+              const char* accessibleName);
 
  protected:
   void DrawOwn(unsigned aspects) override;
 
  private:
+  // The user typed or moved the cursor: the model follows.
+  void Edited();
+  void Moved();
+
   host::TextBox& box_;
-  QLineEdit* edit_;
-};
-
-class PlainTextView : public ControlView {
- public:
-  PlainTextView(host::TextBox& box, QWidget* parent, host::FocusState& focus, Dispatch dispatch,
-                const char* accessibleName);
-
- protected:
-  void DrawOwn(unsigned aspects) override;
-
- private:
-  host::TextBox& box_;
-  QPlainTextEdit* edit_;
+  Edit* edit_;
 };
 
 }  // namespace ui

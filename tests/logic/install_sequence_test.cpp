@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,62 @@ TEST(InstallSequence, ADriveThatIsNotThereIsARefusedPath) {
   EXPECT_FALSE(in.setup.Ended());
   EXPECT_EQ(in.BoxTexts(), std::vector<std::string>{"Not a valid path."});
   in.ExpectNothingInstalled();
+}
+
+// Without its record the install cannot be removed by the setup, and without its shortcuts the
+// user cannot find it: either is said before the install is reported complete.
+TEST(InstallSequence, WhatCouldNotBeMadeIsSaidBeforeTheCompletion) {
+  constexpr const char* kNoShortcuts =
+      "The Ferravin Vorns shortcuts could not be added to the Start menu.";
+  constexpr const char* kNoRecord =
+      "The installation could not be recorded, so this program will not be able to remove it.";
+  struct Case {
+    bool blockRecord;
+    bool failShortcuts;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {true, false, {kNoRecord, kCompleted}},
+      {false, true, {kNoShortcuts, kCompleted}},
+      {true, true, {std::string(kNoShortcuts) + " " + kNoRecord, kCompleted}},
+      {false, false, {kCompleted}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.blockRecord << c.failShortcuts);
+    testing_support::TempMachine machine;
+    // A folder standing where the record goes: the profile write cannot replace it.
+    if (c.blockRecord) fs::create_directories(machine.Host(kRecord));
+    testing_support::ShortcutRecorder shortcuts(machine.Machine());
+    shortcuts.fail = c.failShortcuts;
+    testing_support::SetupSession setup(shortcuts);
+    setup.Start();
+    PressInstall(setup);
+
+    ASSERT_TRUE(setup.Ended());
+    std::vector<std::string> texts;
+    for (const auto& box : setup.window.boxes) texts.push_back(box.text);
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(setup.window.boxes.front().flags,
+              c.boxes.size() > 1 ? host::kExclamation : host::kInformation);
+    EXPECT_EQ(setup.window.boxes.front().pointer, host::Pointer::Default);
+  }
+}
+
+// Counts are not 16 bits: a payload of more than 32,767 files is copied whole.
+TEST(InstallSequence, APayloadOfMoreThan32767FilesIsCopiedWhole) {
+  testing_support::MachineOptions options;
+  options.payload.clear();
+  testing_support::TempMachine machine(options);
+  const fs::path payload = machine.SetupHostDir() / "win32";
+  for (int i = 0; i < 32'800; ++i) std::ofstream(payload / ("F" + std::to_string(i) + ".DAT"));
+  testing_support::SetupSession setup(machine.Machine());
+  setup.Start();
+  PressInstall(setup);
+
+  ASSERT_TRUE(setup.Ended());
+  EXPECT_EQ(setup.window.boxes.back().text, kCompleted);
+  const fs::path target = machine.Host("C:\\Ferravin Vorns");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 32'800);
 }
 
 }  // namespace

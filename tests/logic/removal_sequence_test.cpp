@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -321,6 +323,65 @@ TEST(Removal, AStartMenuOutsideTheWindowsDirectoryWarnsAfterTheFilesAndRecord) {
   EXPECT_FALSE(f.machine.Exists(kGame));
   EXPECT_FALSE(f.machine.Exists(kRecord));
   for (const auto& link : kLinks) EXPECT_TRUE(f.machine.Exists(elsewhere + "\\" + link));
+}
+
+// A root install records the bare drive; the removal takes it for the drive's root, whatever the
+// drive's current directory (the setup's own folder after start-up).
+TEST(Removal, ARecordedBareDriveIsTheDrivesRoot) {
+  testing_support::MachineOptions options;
+  options.setupDir = "C:\\SETUP";
+  SetupFixture f(options);
+  PlantInstall(f.machine, "C:", "C:");
+  f.machine.WriteFile("C:\\DIARY.TXT", "mine");
+
+  StartAndUninstall(f);
+
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+  for (const auto& name : kPayload) EXPECT_FALSE(f.machine.Exists("C:\\" + name)) << name;
+  EXPECT_FALSE(f.machine.Exists(kRecord));
+  EXPECT_EQ(f.machine.Read("C:\\DIARY.TXT"), "mine");
+  for (const auto& name : kPayload) {
+    EXPECT_TRUE(f.machine.Exists("C:\\SETUP\\win32\\" + name)) << "the distribution stays";
+  }
+}
+
+// A record that names no full path would be taken relative to the setup's own folder, and one
+// naming the setup's own folders would delete the distribution: nothing is deleted, the record
+// stays, and the user is warned.
+TEST(Removal, ARecordThatIsNoFullPathOrTheDistributionDeletesNothing) {
+  const char* records[] = {"win32",     "Ferravin Vorns",     "\\SETUP\\win32",     "D:win32",
+                           "D:\\SETUP", "d:\\setup\\WIN32\\", "D:\\SETUP\\.\\win32"};
+  for (const char* recorded : records) {
+    SCOPED_TRACE(recorded);
+    SetupFixture f;
+    PlantInstall(f.machine, kGame, recorded);
+    f.machine.WriteFile("D:\\SETUP\\FERRAVIN.EXE", "a payload name beside the program");
+    const auto before = Tree(f.machine);
+
+    StartAndUninstall(f);
+
+    EXPECT_TRUE(f.Ended());
+    EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kWarning}));
+    EXPECT_EQ(Tree(f.machine), before);
+  }
+}
+
+// Counts are not 16 bits: a folder with more than 32,767 files is worked through whole.
+TEST(Removal, AFolderOfMoreThan32767FilesIsWorkedThroughWhole) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  const fs::path game = f.machine.Host(kGame);
+  for (int i = 0; i < 32'800; ++i) {
+    std::ofstream(game / ("SAVE" + std::to_string(i) + ".SAV")) << 's';
+  }
+
+  StartAndUninstall(f);
+
+  EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kRemoved}));
+  for (const auto& name : kPayload)
+    EXPECT_FALSE(f.machine.Exists(std::string(kGame) + "\\" + name));
+  EXPECT_TRUE(f.machine.Exists(std::string(kGame) + "\\SAVE32799.SAV"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(game), fs::directory_iterator()), 32'800);
 }
 
 }  // namespace

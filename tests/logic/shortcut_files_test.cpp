@@ -99,9 +99,12 @@ TEST(Shortcuts, ALibraryThatFailsEveryCallDoesNotStopTheInstall) {
 
   ASSERT_TRUE(in.setup.Ended());
   EXPECT_EQ(in.shortcuts.calls.size(), 4u);
-  ASSERT_FALSE(in.setup.window.boxes.empty());
+  // The user hears that the shortcuts are missing before the install is reported complete.
+  ASSERT_EQ(in.setup.window.boxes.size(), 2u);
+  EXPECT_EQ(in.setup.window.boxes[0].text,
+            "The Ferravin Vorns shortcuts could not be added to the Start menu.");
+  EXPECT_EQ(in.setup.window.boxes[0].flags, host::kExclamation);
   EXPECT_EQ(in.setup.window.boxes.back().text, "Ferravin Vorns Installation Completed.");
-  EXPECT_EQ(in.setup.window.boxes.size(), 1u);
   EXPECT_FALSE(in.machine.Exists(kProgramFolder));
   EXPECT_TRUE(in.machine.Exists("C:\\Ferravin Vorns\\FERRAVIN.EXE"));
   EXPECT_TRUE(in.machine.Exists("C:\\WINDOWS\\SYSTEM\\msvbvm50.dll"));
