@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (warnings are errors) with the end-to-end
-# journeys and the crash campaign, then the unit, widget and fault tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# journeys and the crash campaign, then the unit, widget and fault tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
