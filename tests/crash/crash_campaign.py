@@ -249,10 +249,17 @@ class Setup:
                         work = time.monotonic() - answered
                     time.sleep(0.0002)
                 self.settle()
-                # Wait for that box to go before looking for the next.
+                # Wait for that box to go before looking for the next. A key that reached the
+                # display before the box had the focus went elsewhere: press it again, as a user
+                # would.
                 box_end = time.monotonic() + DEADLINE
+                again = time.monotonic() + 2.0
                 while not self.ended() and box in self.boxes():
                     expect(time.monotonic() < box_end, "a message box did not close on Enter")
+                    if time.monotonic() > again:
+                        self.answer()
+                        self.settle()
+                        again = time.monotonic() + 2.0
                     time.sleep(POLL)
             elif not self.ended():
                 self.press(button)
