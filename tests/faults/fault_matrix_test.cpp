@@ -36,7 +36,6 @@ namespace {
 
 constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
 constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
-constexpr const char* kTarget = "C:\\Ferravin Vorns";
 constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
 constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
 constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
@@ -69,11 +68,12 @@ const UserFile kUserFiles[] = {
     {"D:\\README.TXT", "the user's read-me on D:"},
     {"C:\\DOCS\\LETTER.DOC", "a letter"},
 };
-// The user's files inside the target folder, for sequences where it exists beforehand.
+// The user's files inside the target folder (names below it), for sequences where it exists
+// beforehand.
 const UserFile kSavedGames[] = {
-    {"C:\\Ferravin Vorns\\SAVE01.SAV", "saved game 1"},
-    {"C:\\Ferravin Vorns\\SAVES\\SLOT2.SAV", "saved game 2"},
-    {"C:\\Ferravin Vorns\\.hidden", "a hidden file"},
+    {"SAVE01.SAV", "saved game 1"},
+    {"SAVES\\SLOT2.SAV", "saved game 2"},
+    {".hidden", "a hidden file"},
 };
 
 // The matrix makes thousands of machines; their durability is of no interest here, only their
@@ -93,17 +93,67 @@ enum class Action { kStart, kInstall, kUninstall };
 
 struct Sequence {
   const char* name;
-  bool targetExists;  // the target folder holds the user's saved games beforehand
-  bool installed;     // a complete install precedes the run
+  const char* typed;   // typed into the path box before the install; nullptr keeps the default
+  const char* target;  // the target folder as the install records it
+  bool targetExists;   // the target folder holds the user's saved games beforehand
+  bool installed;      // a complete install precedes the run
   Action action;
 };
 
+constexpr const char* kDefaultTarget = "C:\\Ferravin Vorns";
+
 const Sequence kSequences[] = {
-    {"StartUp", true, true, Action::kStart},
-    {"InstallIntoNewFolder", false, false, Action::kInstall},
-    {"InstallIntoExistingFolder", true, false, Action::kInstall},
-    {"Removal", true, true, Action::kUninstall},
+    {"StartUp", nullptr, kDefaultTarget, true, true, Action::kStart},
+    {"InstallIntoNewFolder", nullptr, kDefaultTarget, false, false, Action::kInstall},
+    {"InstallIntoExistingFolder", nullptr, kDefaultTarget, true, false, Action::kInstall},
+    {"Removal", nullptr, kDefaultTarget, true, true, Action::kUninstall},
+    // The root of a drive as the target: the install records "C:", and the removal must take
+    // that for the root and delete only the game's names there.
+    {"InstallIntoDriveRoot", "C:\\", "C:", true, false, Action::kInstall},
+    {"RemovalFromDriveRoot", "C:\\", "C:", true, true, Action::kUninstall},
 };
+
+// A file in the sequence's target folder.
+std::string InTarget(const Sequence& sequence, const std::string& name) {
+  return std::string(sequence.target) + "\\" + name;
+}
+
+// The target folder as a path of its own: a bare drive stands for its root.
+std::string TargetFolder(const Sequence& sequence) {
+  const std::string target = sequence.target;
+  return target.size() == 2 ? target + "\\" : target;
+}
+
+std::string RecordText(const Sequence& sequence) {
+  return std::string("[Settings]\r\nInstallPath=") + sequence.target + "\r\n";
+}
+
+bool IsPayloadPath(const Sequence& sequence, const std::string& path) {
+  for (const std::string& name : kPayload) {
+    if (path == InTarget(sequence, name)) return true;
+  }
+  return false;
+}
+
+struct PlantedFile {
+  std::string path;
+  std::string bytes;
+};
+
+// The user's files for the sequence: the saved games in its target folder where it exists,
+// and those elsewhere, save any that lies where the install puts a file of its own (a root
+// install replaces a README.TXT at the root, as it should).
+std::vector<PlantedFile> UserFiles(const Sequence& sequence) {
+  std::vector<PlantedFile> files;
+  for (const UserFile& file : kUserFiles) {
+    if (!IsPayloadPath(sequence, file.path)) files.push_back({file.path, file.bytes});
+  }
+  if (!sequence.targetExists) return files;
+  for (const UserFile& file : kSavedGames) {
+    files.push_back({InTarget(sequence, file.path), file.bytes});
+  }
+  return files;
+}
 
 void PrintTo(const Sequence& sequence, std::ostream* out) {
   *out << sequence.name;
@@ -118,13 +168,11 @@ std::unique_ptr<TempMachine> PrepareMachine(const Sequence& sequence) {
   testing_support::MachineOptions options;
   options.payload = kPayload;
   auto machine = std::make_unique<TempMachine>(options);
-  for (const UserFile& file : kUserFiles) machine->WriteFile(file.path, file.bytes);
-  if (sequence.targetExists) {
-    for (const UserFile& file : kSavedGames) machine->WriteFile(file.path, file.bytes);
-  }
+  for (const PlantedFile& file : UserFiles(sequence)) machine->WriteFile(file.path, file.bytes);
   if (sequence.installed) {
     testing_support::SetupSession setup(machine->Machine());
     setup.Start();
+    if (sequence.typed) testing_support::TypeTargetPath(setup, sequence.typed);
     testing_support::PressInstall(setup);
     EXPECT_TRUE(setup.Ended());
     EXPECT_FALSE(setup.window.boxes.empty());
@@ -160,9 +208,14 @@ struct FaultedSetup {
   std::size_t boxesBeforePress = 0;
 };
 
-// What the user does: start the program, then press the sequence's button if it is there.
-void Drive(FaultedSetup& setup, Action action) {
+// What the user does: start the program, type the target if the sequence has one, then press the
+// sequence's button if it is there.
+void Drive(FaultedSetup& setup, const Sequence& sequence) {
+  const Action action = sequence.action;
   setup.Dispatch([&setup] { setup.form.Resize(); });
+  if (action == Action::kInstall && sequence.typed) {
+    setup.Dispatch([&setup, &sequence] { setup.form.txtInstallPath.SetText(sequence.typed); });
+  }
   setup.boxesBeforePress = setup.window.boxes.size();
   if (action == Action::kInstall) {
     setup.Dispatch([&setup] { setup.form.cmdContinue[0].Click(); });
@@ -174,7 +227,8 @@ void Drive(FaultedSetup& setup, Action action) {
 
 // Host paths of the install's own files, relative to the machine's temporary root.
 struct OwnFiles {
-  explicit OwnFiles(TempMachine& machine) : machine_(machine) {}
+  OwnFiles(TempMachine& machine, const Sequence& sequence)
+      : machine_(machine), sequence_(sequence) {}
   std::string Rel(const std::string& windowsPath) {
     return fs::relative(machine_.Host(windowsPath), machine_.Root()).generic_string();
   }
@@ -182,12 +236,11 @@ struct OwnFiles {
   // install makes it (or gone, as the removal leaves it).
   bool Allows(const faults::TreeChange& change) {
     const faults::TreeEntry* after = change.after;
-    const std::string target = kTarget;
-    if (change.path == Rel(kTarget) || change.path == Rel(kProgramFolder)) {
+    if (change.path == Rel(TargetFolder(sequence_)) || change.path == Rel(kProgramFolder)) {
       return !after || after->kind == 'd';
     }
     for (const std::string& name : kPayload) {
-      if (change.path == Rel(target + "\\" + name)) {
+      if (change.path == Rel(InTarget(sequence_, name))) {
         return !after || (after->kind == 'f' && after->bytes == PayloadBytes(name));
       }
     }
@@ -200,14 +253,14 @@ struct OwnFiles {
       }
     }
     if (change.path == Rel(kRecord)) {
-      return !after ||
-             (after->kind == 'f' && after->bytes == "[Settings]\r\nInstallPath=" + target + "\r\n");
+      return !after || (after->kind == 'f' && after->bytes == RecordText(sequence_));
     }
     return false;
   }
 
  private:
   TempMachine& machine_;
+  const Sequence& sequence_;
 };
 
 std::string Describe(const faults::CallRecord& call) {
@@ -233,17 +286,14 @@ std::vector<std::string> Problems(const Sequence& sequence, FaultedSetup& setup,
     problems.push_back("ran away: more platform calls than any run makes");
 
   // The user's files, byte for byte.
-  std::vector<UserFile> userFiles(std::begin(kUserFiles), std::end(kUserFiles));
-  if (sequence.targetExists)
-    userFiles.insert(userFiles.end(), std::begin(kSavedGames), std::end(kSavedGames));
-  for (const UserFile& file : userFiles) {
+  for (const PlantedFile& file : UserFiles(sequence)) {
     if (!machine.Exists(file.path) || machine.Read(file.path) != file.bytes) {
-      problems.push_back(std::string("user file changed or gone: ") + file.path);
+      problems.push_back("user file changed or gone: " + file.path);
     }
   }
 
   // Nothing but the install's own files created or changed.
-  OwnFiles own(machine);
+  OwnFiles own(machine, sequence);
   const faults::TreeSnapshot after = faults::TakeSnapshot(machine.Root());
   for (const faults::TreeChange& change : faults::Changes(before, after)) {
     if (!own.Allows(change)) problems.push_back("outside the install: " + faults::Describe(change));
@@ -251,18 +301,16 @@ std::vector<std::string> Problems(const Sequence& sequence, FaultedSetup& setup,
 
   // No success box after a failure the user must hear about.
   const auto& window = setup.window;
-  const std::string target = kTarget;
   const int completed = BoxIndex(window, kCompleted);
   if (completed >= 0) {
     bool payloadWhole = true;
     for (const std::string& name : kPayload) {
-      const std::string path = target + "\\" + name;
+      const std::string path = InTarget(sequence, name);
       payloadWhole =
           payloadWhole && machine.Exists(path) && machine.Read(path) == PayloadBytes(name);
     }
     if (!payloadWhole) problems.push_back("completion box though the payload is not all copied");
-    bool madeAll = machine.Exists(kRecord) &&
-                   machine.Read(kRecord) == "[Settings]\r\nInstallPath=" + target + "\r\n";
+    bool madeAll = machine.Exists(kRecord) && machine.Read(kRecord) == RecordText(sequence);
     for (const std::string& link : kLinks) {
       madeAll = madeAll && machine.Exists(std::string(kProgramFolder) + "\\" + link);
     }
@@ -277,7 +325,9 @@ std::vector<std::string> Problems(const Sequence& sequence, FaultedSetup& setup,
   }
   if (BoxIndex(window, kRemoved) >= 0) {
     bool left = machine.Exists(kRecord);
-    for (const std::string& name : kPayload) left = left || machine.Exists(target + "\\" + name);
+    for (const std::string& name : kPayload) {
+      left = left || machine.Exists(InTarget(sequence, name));
+    }
     for (const std::string& link : kLinks) {
       left = left || machine.Exists(std::string(kProgramFolder) + "\\" + link);
     }
@@ -311,7 +361,7 @@ RunResult RunOnce(const Sequence& sequence, std::size_t n, int error) {
   const faults::TreeSnapshot before = faults::TakeSnapshot(machine->Root());
   FaultedSetup setup(*machine, n, error);
   try {
-    Drive(setup, sequence.action);
+    Drive(setup, sequence);
     result.problems = Problems(sequence, setup, *machine, before);
   } catch (const std::exception& e) {
     result.problems.push_back(std::string("exception escaped: ") + e.what());
@@ -340,12 +390,17 @@ const KnownProblem kKnownProblems[] = {
      "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
     {"InstallIntoExistingFolder", "SystemDirectory", 1,
      "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
+    {"InstallIntoDriveRoot", "SystemDirectory", 1,
+     "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
 
     // FAULT, not mended yet: a Windows directory that cannot be read at start-up becomes "\", and
     // the removal deletes "\ferravin.ini" at the root of the current drive (the setup's drive),
     // which is the user's file, not the record.
     {"Removal", "WindowsDirectory", 1, "user file changed or gone: D:\\ferravin.ini"},
     {"Removal", "WindowsDirectory", 1, "outside the install: removed f machine/d/ferravin.ini"},
+    {"RemovalFromDriveRoot", "WindowsDirectory", 1, "user file changed or gone: D:\\ferravin.ini"},
+    {"RemovalFromDriveRoot", "WindowsDirectory", 1,
+     "outside the install: removed f machine/d/ferravin.ini"},
 
     // FAULT, not mended yet: a Windows directory that cannot be read when the record is read
     // makes the record's path the bare "ferravin.ini", relative to the current directory (the
@@ -355,9 +410,16 @@ const KnownProblem kKnownProblems[] = {
     {"Removal", "WindowsDirectory", 2, "outside the install: removed f machine/c/DOCS/README.TXT"},
     {"Removal", "WindowsDirectory", 2,
      "removal reported though a file of the install is still there"},
+    {"RemovalFromDriveRoot", "WindowsDirectory", 2,
+     "user file changed or gone: C:\\DOCS\\README.TXT"},
+    {"RemovalFromDriveRoot", "WindowsDirectory", 2,
+     "outside the install: removed f machine/c/DOCS/README.TXT"},
+    {"RemovalFromDriveRoot", "WindowsDirectory", 2,
+     "removal reported though a file of the install is still there"},
 
     // FAULT, not mended yet: the same when the record is written: it goes to "ferravin.ini" in the
-    // current directory (the target folder), and the install reports completion without a word.
+    // current directory (the target folder; at a drive's root it replaces the user's file of that
+    // name), and the install reports completion without a word.
     {"InstallIntoNewFolder", "WindowsDirectory", 3,
      "outside the install: created f machine/c/Ferravin Vorns/ferravin.ini"},
     {"InstallIntoNewFolder", "WindowsDirectory", 3,
@@ -365,6 +427,11 @@ const KnownProblem kKnownProblems[] = {
     {"InstallIntoExistingFolder", "WindowsDirectory", 3,
      "outside the install: created f machine/c/Ferravin Vorns/ferravin.ini"},
     {"InstallIntoExistingFolder", "WindowsDirectory", 3,
+     "completion box without a warning though the record or a shortcut is missing"},
+    {"InstallIntoDriveRoot", "WindowsDirectory", 3, "user file changed or gone: C:\\ferravin.ini"},
+    {"InstallIntoDriveRoot", "WindowsDirectory", 3,
+     "outside the install: changed f->f machine/c/ferravin.ini"},
+    {"InstallIntoDriveRoot", "WindowsDirectory", 3,
      "completion box without a warning though the record or a shortcut is missing"},
 };
 
