@@ -215,9 +215,18 @@ def start_xvfb(workdir):
         pass_fds=(write_fd,), stdout=xvfb_log, stderr=subprocess.STDOUT)
     children.append(proc)
     os.close(write_fd)
-    ready, _, _ = select.select([read_fd], [], [], 20)
-    number = os.read(read_fd, 32).decode().strip() if ready else ""
-    os.close(read_fd)
+    # Xvfb writes the number and then a line feed; the pipe stays open while it runs, since a
+    # write to a pipe without a reader would end it.
+    text = b""
+    end = time.monotonic() + 20
+    while not text.endswith(b"\n") and time.monotonic() < end:
+        ready, _, _ = select.select([read_fd], [], [], 0.5)
+        if ready:
+            chunk = os.read(read_fd, 32)
+            if not chunk:
+                break
+            text += chunk
+    number = text.decode().strip() if text.endswith(b"\n") else ""
     if not number:
         raise BenchFailure("Xvfb did not start; see " + xvfb_log.name)
     return proc, ":" + number
@@ -358,7 +367,7 @@ class Program:
             self.proc.wait()
 
 
-def run_install(screen, dist, machine, display_name, logfile):
+def run_install(screen, dist, machine, display_name, logfile, payload_names):
     """Starts the program, presses Install, times it; returns a dict of seconds."""
     windows = os.path.join(machine, "c", "WINDOWS")
     watch = Watch(windows, IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE)
@@ -383,6 +392,10 @@ def run_install(screen, dist, machine, display_name, logfile):
         if "exists" not in record:
             program.fail("the completion box showed, but no install record was made")
         key, ended = program.answer_and_exit()
+        installed = set(os.listdir(os.path.join(machine, "c", INSTALL_FOLDER)))
+        missing = [n for n in payload_names if n not in installed]
+        if missing:
+            program.fail(f"{len(missing)} payload files are missing after the install")
         return {
             "start": shown,  # start to window shown
             "install": record["exists"] - pressed,
@@ -654,7 +667,7 @@ def main():
                 for turn in range(2):
                     os.sync()
                     if (turn + n) % 2 == 0:
-                        ours = run_install(screen, pdist, machine, display_name, logfile)
+                        ours = run_install(screen, pdist, machine, display_name, logfile, names)
                     else:
                         theirs = timed(["cp", "-r", win32, copy])
                 for k in ("install", "written", "box", "start", "exit", "whole"):
@@ -731,6 +744,17 @@ def report(rows, keystroke, args):
               f"{fmt(mm)} | {fmt(ratio(rb, mb), 2)} | <= 1.3 | {load[0]:.2f} |")
         if count:
             per_count[count] = (ib, rb, cb)
+    print()
+    print("| payload | start to window shown (s) | Install press to record (s) | to completion "
+          "box (s) | Enter to exit (s) | whole install run (s) | Uninstall: Yes to record gone "
+          "(s) | to removal box (s) | whole removal run (s) |")
+    print("|" + "---|" * 9)
+    for label, _, _, r, _, _ in rows:
+        cells = [best_median(r[k])[1] for k in ("start", "install", "box", "exit", "whole",
+                                                 "removal", "rbox", "rwhole")]
+        print(f"| {label} | " + " | ".join(fmt(c) for c in cells) + " |")
+    print("(medians; the whole runs include the waits of the benchmark: the program at rest "
+          "for 0.15 s before a press, the box holding the keyboard before Enter)")
     print()
     counts = sorted(per_count)
     for low, high in zip(counts, counts[1:]):
