@@ -14,6 +14,7 @@ import argparse
 import ctypes
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -262,6 +263,12 @@ def make_machine(root):
 # One run of the program
 
 
+def children_cpu():
+    """Processor seconds (user and system) of all children reaped so far."""
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def cpu_ticks(pid):
     """User and system clock ticks of the whole process (all threads)."""
     with open(f"/proc/{pid}/stat") as f:
@@ -278,6 +285,8 @@ class Program:
                    DISPLAY=display_name)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.maps_before = len(screen.maps)
+        self.cpu_before = children_cpu()
+        self.cpu = None  # processor seconds of the whole run, once it has ended
         self.started = time.monotonic()
         self.proc = subprocess.Popen([os.path.join(dist, "setup")], cwd=dist, env=env,
                                      stdout=logfile, stderr=subprocess.STDOUT)
@@ -357,6 +366,7 @@ class Program:
             except subprocess.TimeoutExpired:
                 pass
         ended = time.monotonic()
+        self.cpu = children_cpu() - self.cpu_before
         if self.proc.returncode != 0:
             self.fail("the program failed")
         return pressed, ended
@@ -386,9 +396,11 @@ def run_install(screen, dist, machine, display_name, logfile, payload_names):
                 record.setdefault("exists", when)
             record["written"] = when
 
+        server_before = cpu_ticks(screen.server_pid)
         pressed = time.monotonic()
         screen.click()
         box = program.wait_box(watch=watch, on_event=on_event)
+        server = (cpu_ticks(screen.server_pid) - server_before) / os.sysconf("SC_CLK_TCK")
         if "exists" not in record:
             program.fail("the completion box showed, but no install record was made")
         key, ended = program.answer_and_exit()
@@ -403,6 +415,8 @@ def run_install(screen, dist, machine, display_name, logfile, payload_names):
             "box": box - pressed,
             "exit": ended - key,
             "whole": ended - program.started,
+            "cpu": program.cpu,  # the program's processor time, its whole run
+            "server": server,  # the X server's, from the click to the completion box
         }
     finally:
         program.kill()
@@ -446,11 +460,17 @@ def run_removal(screen, dist, machine, display_name, logfile, payload_names):
         watch.close()
 
 
-def timed(argv):
+def timed(argv, cpu=None):
+    """Runs a command after a sync; returns its seconds, and adds its processor seconds to
+    the list cpu."""
     os.sync()
+    before = children_cpu()
     start = time.monotonic()
     subprocess.run(argv, check=True, timeout=WORK_DEADLINE)
-    return time.monotonic() - start
+    seconds = time.monotonic() - start
+    if cpu is not None:
+        cpu.append(children_cpu() - before)
+    return seconds
 
 
 # ----------------------------------------------------------------------------------------------
@@ -635,6 +655,7 @@ def main():
         xvfb, display_name = start_xvfb(workdir)
         try:
             screen = Screen(display_name)
+            screen.server_pid = xvfb.pid
         except Exception:
             with open(os.path.join(workdir, "xvfb.log")) as f:
                 log(f"Xvfb (status {xvfb.poll()}) says: {f.read()[-2000:]}")
@@ -657,7 +678,7 @@ def main():
             names = make_dist(dist, pdist, count, large)
             win32 = os.path.join(pdist, "win32")
             r = {k: [] for k in ("install", "written", "box", "start", "exit", "whole", "cp",
-                                 "removal", "rbox", "rwhole", "rm")}
+                                 "removal", "rbox", "rwhole", "rm", "cpu", "server", "cpcpu")}
             for n in range(rounds):
                 machine = os.path.join(workdir, f"machine{n}")
                 make_machine(machine)
@@ -669,8 +690,8 @@ def main():
                     if (turn + n) % 2 == 0:
                         ours = run_install(screen, pdist, machine, display_name, logfile, names)
                     else:
-                        theirs = timed(["cp", "-r", win32, copy])
-                for k in ("install", "written", "box", "start", "exit", "whole"):
+                        theirs = timed(["cp", "-r", win32, copy], r["cpcpu"])
+                for k in ("install", "written", "box", "start", "exit", "whole", "cpu", "server"):
                     r[k].append(ours[k])
                 r["cp"].append(theirs)
                 removal = gone = None
@@ -686,7 +707,8 @@ def main():
                 r["rwhole"].append(removal["whole"])
                 r["rm"].append(gone)
                 log(f"{label}, round {n + 1}: install {ours['install']:.3f} s (box "
-                    f"{ours['box']:.3f}, whole run {ours['whole']:.3f}), cp {theirs:.3f} s; "
+                    f"{ours['box']:.3f}, whole run {ours['whole']:.3f}, processor {ours['cpu']:.3f} + X "
+                    f"server {ours['server']:.3f}), cp {theirs:.3f} s; "
                     f"removal {removal['removal']:.3f} s, rm -r {gone:.3f} s; "
                     f"load {os.getloadavg()[0]:.2f}")
                 shutil.rmtree(machine, ignore_errors=True)
@@ -747,11 +769,13 @@ def report(rows, keystroke, args):
     print()
     print("| payload | start to window shown (s) | Install press to record (s) | to completion "
           "box (s) | Enter to exit (s) | whole install run (s) | Uninstall: Yes to record gone "
-          "(s) | to removal box (s) | whole removal run (s) |")
-    print("|" + "---|" * 9)
+          "(s) | to removal box (s) | whole removal run (s) | processor, whole install run "
+          "(s) | processor of the X server, click to box (s) | processor of cp -r (s) |")
+    print("|" + "---|" * 12)
     for label, _, _, r, _, _ in rows:
         cells = [best_median(r[k])[1] for k in ("start", "install", "box", "exit", "whole",
-                                                 "removal", "rbox", "rwhole")]
+                                                 "removal", "rbox", "rwhole", "cpu", "server",
+                                                 "cpcpu")]
         print(f"| {label} | " + " | ".join(fmt(c) for c in cells) + " |")
     print("(medians; the whole runs include the waits of the benchmark: the program at rest "
           "for 0.15 s before a press, the box holding the keyboard before Enter)")
@@ -793,3 +817,6 @@ if __name__ == "__main__":
     except BenchFailure as failure:
         log(f"FAILED: {failure}")
         sys.exit(1)
+    except KeyboardInterrupt:
+        log("interrupted; everything started here is ended and removed")
+        sys.exit(130)
