@@ -48,7 +48,8 @@ EXIT_DEADLINE = 60
 IN_CLOSE_WRITE, IN_MOVED_FROM, IN_MOVED_TO = 0x8, 0x40, 0x80
 IN_CREATE, IN_DELETE = 0x100, 0x200
 
-# System calls that touch the file system, and those of the event loop and drawing.
+# System calls that touch the file system; every other call is the event loop, X11 traffic,
+# drawing or memory.
 FS_CALLS = {
     "statfs", "fstatfs", "statvfs", "openat", "open", "openat2", "newfstatat", "fstat", "stat",
     "lstat", "statx", "getdents64", "getdents", "readlink", "readlinkat", "access", "faccessat",
@@ -56,14 +57,8 @@ FS_CALLS = {
     "mkdirat", "unlink", "unlinkat", "rename", "renameat", "renameat2", "inotify_add_watch",
     "inotify_rm_watch", "fcntl", "ioctl", "copy_file_range", "sendfile", "write", "pwrite64",
 }
-DRAW_CALLS = {
-    "poll", "ppoll", "select", "pselect6", "epoll_wait", "epoll_pwait", "recvmsg", "recvfrom",
-    "sendmsg", "sendto", "writev", "futex", "shmget", "shmat", "shmdt", "shmctl", "clock_gettime",
-    "clock_nanosleep", "nanosleep", "sched_yield", "madvise", "mmap", "munmap", "mprotect", "brk",
-}
-
 # A read or write of the 8-byte counter of an eventfd: how one thread wakes another's loop.
-WAKE_UP = re.compile(r'(read|write)\(\d+, "\\\d+(\\0){7}"')
+WAKE_UP = re.compile(r'(read|write)\(\d+,\s*"\\\d+(\\0){7}"')
 
 children = []  # processes started here that may still run
 
@@ -477,24 +472,34 @@ def timed(argv, cpu=None):
 # One keystroke
 
 
-def classify_strace(path, pid_names):
+def classify_strace(path):
     """Counts the system calls in an strace -f -o file, per call, split into file-system calls
-    and the rest; also the distinct paths the file-system calls named."""
+    and the rest; also the distinct paths the file-system calls named. A call that another
+    thread interrupted is counted once, from its two halves joined."""
     counts = {}
     paths = {}
+    unfinished = {}  # thread id -> the first half of its interrupted call
     with open(path, errors="replace") as f:
         for line in f:
-            parts = line.split(None, 1)
-            if len(parts) < 2 or parts[1].startswith(("---", "+++", "<...")):
+            parts = line.rstrip("\n").split(None, 1)
+            if len(parts) < 2 or parts[1].startswith(("---", "+++")):
                 continue
-            body = parts[1]
+            thread, body = parts
+            if body.startswith("<..."):
+                first = unfinished.pop(thread, None)
+                if first is None:
+                    continue
+                body = first + body.split(">", 1)[1]
+            elif body.endswith("<unfinished ...>"):
+                unfinished[thread] = body[:-len("<unfinished ...>")].rstrip()
+                continue
             name = body.split("(", 1)[0].strip()
             if not name or not name.replace("_", "").isalnum():
                 continue
             if name in ("read", "write") and WAKE_UP.match(body):
                 name += " (8 bytes: event-loop wake-up)"
             counts[name] = counts.get(name, 0) + 1
-            if name in FS_CALLS and '"' in body and "wake-up" not in name:
+            if name in FS_CALLS and '"' in body:
                 named = body.split('"')[1]
                 paths[named] = paths.get(named, 0) + 1
     fs = {n: c for n, c in counts.items() if n in FS_CALLS}
@@ -571,8 +576,8 @@ def run_keystroke(screen, dist, machine, display_name, logfile, workdir, trace):
             program.wait_idle(quiet=0.3)
             strace_window(program.proc.pid, key_trace, lambda: screen.key("y"),
                           lambda: time.sleep(1.0))
-            result["idle"] = classify_strace(quiet_trace, None)
-            result["key"] = classify_strace(key_trace, None)
+            result["idle"] = classify_strace(quiet_trace)
+            result["key"] = classify_strace(key_trace)
             result["trace"] = key_trace
             result["workdir"] = workdir
         return result
