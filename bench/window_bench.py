@@ -449,7 +449,7 @@ def run_removal(screen, dist, machine, display_name, logfile, payload_names):
             program.fail(f"{len(left)} payload files are left after the removal")
         key, ended = program.answer_and_exit()
         return {"removal": gone["record"] - yes, "box": box - yes, "exit": ended - key,
-                "whole": ended - program.started}
+                "whole": ended - program.started, "cpu": program.cpu}
     finally:
         program.kill()
         watch.close()
@@ -683,7 +683,8 @@ def main():
             names = make_dist(dist, pdist, count, large)
             win32 = os.path.join(pdist, "win32")
             r = {k: [] for k in ("install", "written", "box", "start", "exit", "whole", "cp",
-                                 "removal", "rbox", "rwhole", "rm", "cpu", "server", "cpcpu")}
+                                 "removal", "rbox", "rwhole", "rm", "cpu", "server", "cpcpu",
+                                 "rcpu", "rmcpu")}
             for n in range(rounds):
                 machine = os.path.join(workdir, f"machine{n}")
                 make_machine(machine)
@@ -706,15 +707,17 @@ def main():
                         removal = run_removal(screen, pdist, machine, display_name, logfile,
                                               names)
                     else:
-                        gone = timed(["rm", "-r", copy])
+                        gone = timed(["rm", "-r", copy], r["rmcpu"])
                 r["removal"].append(removal["removal"])
                 r["rbox"].append(removal["box"])
                 r["rwhole"].append(removal["whole"])
+                r["rcpu"].append(removal["cpu"])
                 r["rm"].append(gone)
                 log(f"{label}, round {n + 1}: install {ours['install']:.3f} s (box "
                     f"{ours['box']:.3f}, whole run {ours['whole']:.3f}, processor {ours['cpu']:.3f} + X "
                     f"server {ours['server']:.3f}), cp {theirs:.3f} s; "
-                    f"removal {removal['removal']:.3f} s, rm -r {gone:.3f} s; "
+                    f"removal {removal['removal']:.3f} s (processor {removal['cpu']:.3f}), "
+                    f"rm -r {gone:.3f} s; "
                     f"load {os.getloadavg()[0]:.2f}")
                 shutil.rmtree(machine, ignore_errors=True)
 
@@ -775,12 +778,13 @@ def report(rows, keystroke, args):
     print("| payload | start to window shown (s) | Install press to record (s) | to completion "
           "box (s) | Enter to exit (s) | whole install run (s) | Uninstall: Yes to record gone "
           "(s) | to removal box (s) | whole removal run (s) | processor, whole install run "
-          "(s) | processor of the X server, click to box (s) | processor of cp -r (s) |")
-    print("|" + "---|" * 12)
+          "(s) | processor of the X server, click to box (s) | processor of cp -r (s) | "
+          "processor, whole removal run (s) | processor of rm -r (s) |")
+    print("|" + "---|" * 14)
     for label, _, _, r, _, _ in rows:
         cells = [best_median(r[k])[1] for k in ("start", "install", "box", "exit", "whole",
                                                  "removal", "rbox", "rwhole", "cpu", "server",
-                                                 "cpcpu")]
+                                                 "cpcpu", "rcpu", "rmcpu")]
         print(f"| {label} | " + " | ".join(fmt(c) for c in cells) + " |")
     print("(medians; the whole runs include the waits of the benchmark: the program at rest "
           "for 0.15 s before a press, the box holding the keyboard before Enter)")
