@@ -723,11 +723,11 @@ def main():
 
             if count == 2000 or (keystroke is None and count and count == max(counts)
                                  and 2000 not in counts):
-                if not args.no_keystroke or screen.has_damage:
+                if not args.no_keystroke:
                     machine = os.path.join(workdir, "machine-key")
                     make_machine(machine)
                     keystroke = run_keystroke(screen, pdist, machine, display_name, logfile,
-                                              workdir, trace=not args.no_keystroke)
+                                              workdir, trace=True)
                     keystroke["payload"] = label
                     if args.trace_out and "trace" in keystroke:
                         shutil.copyfile(keystroke["trace"], args.trace_out)
