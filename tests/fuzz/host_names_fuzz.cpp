@@ -4,8 +4,14 @@
 // converts back to the same name. The input, taken as a host (UTF-8) name, converts to a machine
 // name exactly when it is well-formed UTF-8 of characters CP1252 has, and that name converts
 // back to the same host name. The lossy conversions agree with the exact ones where those
-// succeed.
+// succeed. A host file of that name is listed, and found in another letter case, only under
+// that machine name; and it is, when the name is not hidden and holds no character a Windows
+// name refuses (so the check holds whether or not listings leave such names out).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +19,7 @@
 #include "fuzz_support.h"
 #include "platform/codepage.h"
 #include "platform/host_names.h"
+#include "platform/text_case.h"
 
 namespace {
 
@@ -113,11 +120,68 @@ void CheckHostName(const std::string& host) {
   Require(platform::Utf8ToCp1252(host) == *name, "the lossy conversion differs", host);
 }
 
+// A folder of its own for the host files, removed at the end of the process.
+struct TemporaryFolder {
+  TemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ferravin-fuzz-names-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+bool CanNameHostFile(const std::string& host) {
+  return !host.empty() && host.size() <= 255 && host != "." && host != ".." &&
+         host.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+bool HoldsRefusedCharacter(const std::string& name) {
+  for (unsigned char c : name) {
+    if (c < 0x20 || std::string("<>:\"|?*\\/").find(static_cast<char>(c)) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CheckListing(const std::string& host) {
+  static TemporaryFolder folder;
+  if (!CanNameHostFile(host)) return;
+  const std::filesystem::path file = folder.path / host;
+  int fd = open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+  Require(fd >= 0, "the host file cannot be made", host);
+  close(fd);
+  const auto name = platform::Utf8ToCp1252Exact(host);
+  const bool mustShow = name && host[0] != '.' && !HoldsRefusedCharacter(*name);
+
+  const auto listing = platform::ListHostDirectory(folder.path);
+  Require(listing.ok() && listing.value.size() <= 1, "the folder does not list", host);
+  if (!listing.value.empty()) {
+    Require(name && listing.value[0].name == *name, "listed under another name", host);
+    Require(host[0] != '.', "a hidden name listed", host);
+    Require(listing.value[0].kind == platform::EntryKind::kFile, "a file not listed as one", host);
+  }
+  Require(!mustShow || listing.value.size() == 1, "a plain name not listed", host);
+
+  std::size_t entries = 0;
+  const auto found =
+      platform::ScanForStoredName(folder.path, platform::UpperCp1252(name.value_or(host)), entries);
+  if (found) Require(name && *found == *name, "found under another name", host);
+  Require(!mustShow || found, "a plain name not found in upper case", host);
+  Require(unlink(file.c_str()) == 0, "the host file cannot be removed", host);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   CheckMachineName(input);
   CheckHostName(input);
+  CheckListing(input);
   return 0;
 }
