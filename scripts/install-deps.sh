@@ -10,6 +10,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
   liblnk-utils
   strace python3-xlib
+  clang libclang-rt-dev
 )
 
 missing=()
