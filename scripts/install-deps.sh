@@ -9,6 +9,8 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
   liblnk-utils
+  strace python3-xlib
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "removal/removal_sequence.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/system_functions.h"
@@ -30,16 +30,19 @@ bool IsShortcut(const std::string& name) {
   return host::UpperCase(name.substr(name.size() - 3)) == "LNK";
 }
 
-// The payload's names in upper case, so that a name on disk matches in any letter case.
-std::vector<std::string> UpperNames(const std::vector<std::string>& names) {
-  std::vector<std::string> upper;
+// The payload's names in upper case, so that a name on disk matches in any letter case; a set,
+// so that a folder of many files is matched in one pass.
+using NameSet = std::unordered_set<std::string>;
+
+NameSet UpperNames(const std::vector<std::string>& names) {
+  NameSet upper;
   upper.reserve(names.size());
-  for (const std::string& name : names) upper.push_back(host::UpperCase(name));
+  for (const std::string& name : names) upper.insert(host::UpperCase(name));
   return upper;
 }
 
-bool IsPayloadName(const std::vector<std::string>& payload, const std::string& name) {
-  return std::find(payload.begin(), payload.end(), host::UpperCase(name)) != payload.end();
+bool IsPayloadName(const NameSet& payload, const std::string& name) {
+  return payload.contains(host::UpperCase(name));
 }
 
 // folder + "\" + name, without doubling the backslash of a drive's root.
@@ -74,8 +77,7 @@ std::string RecordedFolder(app::FrmMain& form) {
   return folder;
 }
 
-void DeleteFolderFiles(app::FrmMain& form, const std::string& folder,
-                       const std::vector<std::string>& payload) {
+void DeleteFolderFiles(app::FrmMain& form, const std::string& folder, const NameSet& payload) {
   form.File1.SetPath(folder);
   const std::int32_t count = form.File1.ListCount();
   for (std::int32_t index = 0; index < count; ++index) {
@@ -114,7 +116,7 @@ void RunRemoval(app::FrmMain& form) {
   host::Host& host = form.host;
   // The payload's names, as start-up took them from the payload folder: the only names the
   // removal deletes from the recorded folder.
-  const std::vector<std::string> payload = UpperNames(form.PayloadNames);
+  const NameSet payload = UpperNames(form.PayloadNames);
 
   // One handler for the whole routine: the first failing step ends the removal with a warning.
   try {
