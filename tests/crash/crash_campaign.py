@@ -455,7 +455,7 @@ class Campaign:
 
 def main():
     if len(sys.argv) != 2:
-        print(__doc__.split("\n\n")[-2], file=sys.stderr)
+        print("usage: crash_campaign.py <dist dir>", file=sys.stderr)
         return 2
     dist = os.path.realpath(sys.argv[1])
     seed = int(os.environ.get("CRASH_SEED") or time.time_ns() % 1_000_000_007)

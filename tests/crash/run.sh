@@ -50,7 +50,8 @@ if [ ! -s "$work/display" ]; then
   cat "$work/xvfb.log"
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+display=$(head -n1 "$work/display")
+export DISPLAY=":$display"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export PYTHONDONTWRITEBYTECODE=1
