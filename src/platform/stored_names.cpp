@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/host_names.h"
 #include "platform/text_case.h"
+#include "platform/windows_path.h"
 
 namespace platform {
 namespace {
@@ -68,7 +69,7 @@ bool IsDotOrDotDot(const char* name) {
 
 void StoredNames::Folder::Add(const char* hostName) {
   auto stored = Utf8ToCp1252Exact(hostName);
-  if (!stored) return;  // no machine name can reach it
+  if (!stored || !IsMachineName(*stored)) return;  // no machine name can reach it
   std::string upper = UpperCp1252(*stored);
   byUpperName[std::move(upper)].insert_or_assign(hostName, std::move(*stored));
 }
@@ -85,9 +86,6 @@ void StoredNames::Folder::Remove(const char* hostName) {
 std::optional<std::string> StoredNames::Folder::Find(const std::string& name) const {
   auto entries = byUpperName.find(UpperCp1252(name));
   if (entries == byUpperName.end()) return std::nullopt;
-  for (const auto& entry : entries->second) {
-    if (entry.second == name) return name;
-  }
   return entries->second.begin()->second;
 }
 
@@ -127,17 +125,20 @@ std::optional<std::string> StoredNames::Find(const fs::path& dir,
 
   auto hostName = HostName(name);
   if (!hostName.ok()) return std::nullopt;
+  // A name that exists as given is the stored one when no other spelling of it comes first.
   struct stat entry;
-  if (lstat((dir / hostName.value).c_str(), &entry) == 0) {
+  if (SpelledFirstOfItsCases(name) && lstat((dir / hostName.value).c_str(), &entry) == 0) {
     if (S_ISDIR(entry.st_mode)) status = entry;
     return name;
   }
-  // A name is missing in another folder than the kept one, which is most likely done with. This
-  // one is read, and kept instead when it is large; a small one is read at each missing name.
-  Forget();
+  // The folder is read. A large one is kept instead of the kept one, which is most likely done
+  // with; a small one is read at each lookup.
   std::size_t entries = 0;
   auto stored = ScanForStoredName(dir, name, entries);
-  if (entries >= kMinWatchedEntries) Watch(dir, dirStatus);
+  if (entries >= kMinWatchedEntries) {
+    Forget();
+    Watch(dir, dirStatus);
+  }
   return stored;
 }
 

@@ -27,9 +27,10 @@ class StoredNames {
     bool exists = true;          // whether the last name exists (no names: the folder itself)
   };
 
-  // Replaces each name that exists below folder by its stored spelling: the exact name when it
-  // exists, else the entry equal to it but for letter case, the first in byte order of the host
-  // names when several are. Below the first name that does not exist nothing is looked up.
+  // Replaces each name that exists below folder by its stored spelling: of the entries equal to
+  // it but for letter case, the first in byte order of the host names, whatever the spelling
+  // asked, so that every spelling reaches the same entry. Host names that Windows cannot hold
+  // (IsMachineName) are never found. Below the first name that does not exist nothing is looked up.
   // folderStatus: the folder's status when the caller has it, else null. 52 for a name that has
   // no host spelling.
   Result<Resolved> Resolve(const std::filesystem::path& folder, const struct stat* folderStatus,
