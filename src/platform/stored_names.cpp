@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 // Folders with fewer entries are cheaper to read at each missing name than to watch.
 constexpr std::size_t kMinWatchedEntries = 64;
+// Folders kept at once; the least recently used one makes room for another.
+constexpr std::size_t kMaxKeptFolders = 4;
 constexpr std::uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
@@ -131,19 +134,17 @@ std::optional<std::string> StoredNames::Find(const fs::path& dir,
     if (S_ISDIR(entry.st_mode)) status = entry;
     return name;
   }
-  // The folder is read. A large one is kept instead of the kept one, which is most likely done
-  // with; a small one is read at each lookup.
+  // The folder is read. It is kept when it is large, or when a name is looked up there that
+  // cannot be checked by itself, as it will be at each lookup; a small folder where only names
+  // were missing is cheaper to read again at the next one.
   std::size_t entries = 0;
   auto stored = ScanForStoredName(dir, name, entries);
-  if (entries >= kMinWatchedEntries) {
-    Forget();
-    Watch(dir, dirStatus);
-  }
+  if (entries >= kMinWatchedEntries || !SpelledFirstOfItsCases(name)) Watch(dir, dirStatus);
   return stored;
 }
 
 void StoredNames::Refresh() {
-  if (!kept_) return;
+  if (kept_.empty()) return;
   alignas(inotify_event) char buffer[16 * kLargestEvent];
   for (;;) {
     ssize_t n = read(inotify_.get(), buffer, sizeof buffer);
@@ -162,14 +163,16 @@ void StoredNames::Refresh() {
         Clear();
         return;
       }
-      if (!kept_ || event.wd != kept_->watch) continue;  // a folder no longer kept
+      auto folder = std::find_if(kept_.begin(), kept_.end(),
+                                 [&](const Folder& f) { return f.watch == event.wd; });
+      if (folder == kept_.end()) continue;  // a folder no longer kept
       if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) {
-        kept_.reset();
+        kept_.erase(folder);
         continue;
       }
       if (event.len == 0) continue;
-      if (event.mask & (IN_CREATE | IN_MOVED_TO)) kept_->Add(name);
-      if (event.mask & (IN_DELETE | IN_MOVED_FROM)) kept_->Remove(name);
+      if (event.mask & (IN_CREATE | IN_MOVED_TO)) folder->Add(name);
+      if (event.mask & (IN_DELETE | IN_MOVED_FROM)) folder->Remove(name);
     }
     // The kernel hands out as many events as fit: room left for one more means none is left.
     if (static_cast<std::size_t>(n) + kLargestEvent <= sizeof buffer) return;
@@ -189,10 +192,15 @@ void StoredNames::Watch(const fs::path& dir, const struct stat& status) {
       return;
     }
   }
+  if (kept_.size() >= kMaxKeptFolders) ForgetLeastRecentlyUsed();
   // The watch is in place before the folder is read, so that no change falls between the two.
-  Folder folder{status.st_dev, status.st_ino, -1, {}};
+  Folder folder{status.st_dev, status.st_ino, -1, ++uses_, {}};
   folder.watch = inotify_add_watch(inotify_.get(), dir.c_str(), kWatchedEvents);
   if (folder.watch < 0) return;
+  // The same folder (as another path, or by a link) shares its watch: kept once.
+  auto same = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const Folder& f) { return f.watch == folder.watch; });
+  if (same != kept_.end()) kept_.erase(same);
   DirHandle d(opendir(dir.c_str()));
   struct stat opened;
   bool complete = d && fstat(dirfd(d.get()), &opened) == 0 && opened.st_dev == status.st_dev &&
@@ -211,14 +219,17 @@ void StoredNames::Watch(const fs::path& dir, const struct stat& status) {
     inotify_rm_watch(inotify_.get(), folder.watch);
     return;
   }
-  kept_ = std::move(folder);
+  kept_.push_back(std::move(folder));
 }
 
 StoredNames::Folder* StoredNames::Kept(const struct stat& status) {
-  const auto isKept = [&] {
-    return kept_ && kept_->device == status.st_dev && kept_->inode == status.st_ino;
+  const auto find = [&]() -> Folder* {
+    for (Folder& folder : kept_) {
+      if (folder.device == status.st_dev && folder.inode == status.st_ino) return &folder;
+    }
+    return nullptr;
   };
-  if (!isKept()) return nullptr;
+  if (!find()) return nullptr;
   if (forksSeen_ != forks.load(std::memory_order_relaxed)) {
     Clear();  // closes only this process's reference to the parent's instance
     return nullptr;
@@ -229,20 +240,25 @@ StoredNames::Folder* StoredNames::Kept(const struct stat& status) {
     Refresh();
     refreshed_ = true;
   }
-  return isKept() ? &*kept_ : nullptr;
+  Folder* folder = find();
+  if (folder) folder->lastUse = ++uses_;
+  return folder;
 }
 
-void StoredNames::Forget() {
-  if (!kept_) return;
+void StoredNames::ForgetLeastRecentlyUsed() {
+  auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const Folder& a, const Folder& b) {
+    return a.lastUse < b.lastUse;
+  });
+  if (oldest == kept_.end()) return;
   if (forksSeen_ == forks.load(std::memory_order_relaxed)) {
-    inotify_rm_watch(inotify_.get(), kept_->watch);
+    inotify_rm_watch(inotify_.get(), oldest->watch);
   }
-  kept_.reset();
+  kept_.erase(oldest);
 }
 
 void StoredNames::Clear() {
-  inotify_.Close();  // removes the watch with it
-  kept_.reset();
+  inotify_.Close();  // removes the watches with it
+  kept_.clear();
 }
 
 }  // namespace platform
