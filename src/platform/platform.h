@@ -89,11 +89,11 @@ class Platform {
   virtual Result<std::string> FullPath(const std::string& path) = 0;
   // The absolute form of an existing directory; 76 when it is not one.
   virtual Result<std::string> ExistingDirectory(const std::string& path) = 0;
-  // A listing shows no host entry whose name Windows cannot hold (one holding \ / : * ? " < >
-  // |, a control character, a device name, a trailing space or dot), and of entries whose names
-  // differ only in letter case only the one that every spelling reaches (the first in byte order
-  // of the host names), so that every listed name, joined to the folder's path, reaches the very
-  // entry listed.
+  // A listing leaves out every host entry whose name Windows cannot hold (one holding \ / : * ? "
+  // < > | or a control character, a device name, a name ending in a space or dot), and of entries
+  // whose names differ only in letter case it shows only the one that every spelling reaches (the
+  // first in byte order of the host names): each listed name, joined to the folder's path,
+  // reaches the very entry listed.
   // Names of the subdirectories of a directory, without hidden ones, case-insensitive order.
   virtual Result<std::vector<std::string>> Subdirectories(const std::string& path) = 0;
   // Names of the files of a directory: files only, no hidden ones, case-insensitive order.
