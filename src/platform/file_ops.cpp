@@ -147,38 +147,50 @@ int FillCopy(const HostSource& source, int out) {
   return 0;
 }
 
-Status CopyHostFile(const HostSource& source, const std::filesystem::path& target) {
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  FileDescriptor folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folderFd.valid()) return Status{CreateError(errno)};
-  return CopyHostFileAt(source, folderFd.get(), target.filename().string());
-}
+namespace {
 
-Status CopyHostFileAt(const HostSource& source, int folderFd, const std::string& name) {
+// Copies source to the name in the folder dirFd; with targetPath (and dirFd AT_FDCWD, name the
+// whole path) the replacement of a taken name is made by path instead.
+Status CopyInto(const HostSource& source, int dirFd, const std::string& name,
+                const std::filesystem::path* targetPath) {
   if (source.error != 0) return Status{ErrorFromErrno(source.error)};
   if (!S_ISREG(source.status.st_mode)) return Status{kPathFileAccess};
 
   // A name that is free is written in place, as cp does: O_EXCL never opens whatever stands
   // there, a planted link included. A failed copy takes its partial file away again.
-  FileDescriptor fresh(openat(folderFd, name.c_str(),
+  FileDescriptor fresh(openat(dirFd, name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               S_IRUSR | S_IWUSR));
   if (fresh.valid()) {
     int err = FillCopy(source, fresh.get());
     if (err == 0) err = fresh.Close();
     if (err == 0) return Status{};
-    unlinkat(folderFd, name.c_str(), 0);
+    unlinkat(dirFd, name.c_str(), 0);
     return Status{ErrorFromErrno(err)};
   }
   if (errno != EEXIST) return Status{CreateError(errno)};
 
   // A name that is taken is replaced whole: the copy takes its place only once complete.
-  ReplacementFile copy(folderFd, name, S_IRUSR | S_IWUSR);
-  if (copy.error() != 0) return Status{CreateError(copy.error())};
-  if (int err = FillCopy(source, copy.fd()); err != 0) return Status{ErrorFromErrno(err)};
-  if (int err = copy.Commit(); err != 0) return Status{RenameError(err)};
+  std::optional<ReplacementFile> copy;
+  if (targetPath) {
+    copy.emplace(*targetPath, S_IRUSR | S_IWUSR);
+  } else {
+    copy.emplace(dirFd, name, S_IRUSR | S_IWUSR);
+  }
+  if (copy->error() != 0) return Status{CreateError(copy->error())};
+  if (int err = FillCopy(source, copy->fd()); err != 0) return Status{ErrorFromErrno(err)};
+  if (int err = copy->Commit(); err != 0) return Status{RenameError(err)};
   return Status{};
+}
+
+}  // namespace
+
+Status CopyHostFile(const HostSource& source, const std::filesystem::path& target) {
+  return CopyInto(source, AT_FDCWD, target.string(), &target);
+}
+
+Status CopyHostFileAt(const HostSource& source, int folderFd, const std::string& name) {
+  return CopyInto(source, folderFd, name, nullptr);
 }
 
 Status WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,

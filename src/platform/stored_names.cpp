@@ -116,30 +116,33 @@ Result<StoredNames::Resolved> StoredNames::Resolve(const fs::path& folder,
 std::optional<std::string> StoredNames::Find(const fs::path& dir,
                                              std::optional<struct stat>& status,
                                              const std::string& name) {
-  struct stat dirStatus;
-  if (status) {
-    dirStatus = *status;
-    status.reset();
-  } else if (stat(dir.c_str(), &dirStatus) != 0) {
-    return std::nullopt;
-  }
-  if (!S_ISDIR(dirStatus.st_mode)) return std::nullopt;
-  if (const Folder* folder = Kept(dirStatus)) return folder->Find(name);
-
   auto hostName = HostName(name);
   if (!hostName.ok()) return std::nullopt;
+  const bool spelledFirst = SpelledFirstOfItsCases(name);
+  struct stat dirStatus;
+  const bool statusKnown = status.has_value();
+  if (statusKnown) {
+    dirStatus = *status;
+    status.reset();
+    if (!S_ISDIR(dirStatus.st_mode)) return std::nullopt;
+    if (const Folder* folder = Kept(dirStatus)) return folder->Find(name);
+  }
   // A name that exists as given is the stored one when no other spelling of it comes first.
   struct stat entry;
-  if (SpelledFirstOfItsCases(name) && lstat((dir / hostName.value).c_str(), &entry) == 0) {
+  if (spelledFirst && lstat((dir / hostName.value).c_str(), &entry) == 0) {
     if (S_ISDIR(entry.st_mode)) status = entry;
     return name;
+  }
+  if (!statusKnown) {
+    if (stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)) return std::nullopt;
+    if (const Folder* folder = Kept(dirStatus)) return folder->Find(name);
   }
   // The folder is read. It is kept when it is large, or when a name is looked up there that
   // cannot be checked by itself, as it will be at each lookup; a small folder where only names
   // were missing is cheaper to read again at the next one.
   std::size_t entries = 0;
   auto stored = ScanForStoredName(dir, name, entries);
-  if (entries >= kMinWatchedEntries || !SpelledFirstOfItsCases(name)) Watch(dir, dirStatus);
+  if (entries >= kMinWatchedEntries || !spelledFirst) Watch(dir, dirStatus);
   return stored;
 }
 
