@@ -50,10 +50,7 @@ std::optional<std::vector<std::string>> NamesBelow(const fs::path& folder, const
     if (i->empty()) continue;
     auto name = Utf8ToCp1252Exact(i->string());
     // A name that a Windows path cannot spell makes the folder unreachable from that drive.
-    if (!name || !CheckName(*name).ok() || StripTrailingSpacesAndDots(*name) != *name ||
-        *name == "." || *name == "..") {
-      return std::nullopt;
-    }
+    if (!name || !IsMachineName(*name)) return std::nullopt;
     names.push_back(*name);
   }
   return names;
@@ -185,23 +182,31 @@ Result<MachineImpl::Location> MachineImpl::Locate(const std::string& path) {
 
 std::optional<MachineImpl::Location> MachineImpl::LocateAsNamed(const Location& asked) {
   if (asked.names.empty()) return std::nullopt;
-  fs::path host = DrivePath(asked.drive);
-  for (const std::string& name : asked.names) {
-    auto hostName = HostName(name);
+  // A name that exists as given is its own stored spelling only when no other spelling of it
+  // comes before it (which would be the one stored): the folders must all be such names, and a
+  // last name that is not one is looked up in its folder.
+  fs::path folder = DrivePath(asked.drive);
+  for (std::size_t i = 0; i + 1 < asked.names.size(); ++i) {
+    if (!SpelledFirstOfItsCases(asked.names[i])) return std::nullopt;
+    auto hostName = HostName(asked.names[i]);
     if (!hostName.ok()) return std::nullopt;
-    host /= hostName.value;
+    folder /= hostName.value;
   }
+  auto lastHostName = HostName(asked.names.back());
+  if (!lastHostName.ok()) return std::nullopt;
   Location location = asked;
   struct stat st;
-  if (lstat(host.c_str(), &st) == 0) {
-    // Every name exists as given, so each is its own stored spelling, and the drive is ready.
-    location.host = std::move(host);
-    location.status = st;
-    return location;
+  if (SpelledFirstOfItsCases(asked.names.back())) {
+    fs::path host = folder / lastHostName.value;
+    if (lstat(host.c_str(), &st) == 0) {
+      // Every name exists as given and is its own stored spelling, and the drive is ready.
+      location.host = std::move(host);
+      location.status = st;
+      return location;
+    }
+    if (errno != ENOENT) return std::nullopt;
   }
-  if (errno != ENOENT) return std::nullopt;
   // When the folder exists as named, only the last name needs looking up in it.
-  const fs::path folder = host.parent_path();
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   std::vector<std::string> last{asked.names.back()};
   auto resolved = storedNames_.Resolve(folder, &st, last);

@@ -25,6 +25,8 @@ class FileDescriptor {
     fd_ = fd;
   }
   int get() const { return fd_; }
+  // Gives up ownership: the descriptor is no longer closed here.
+  [[nodiscard]] int Release() { return std::exchange(fd_, -1); }
   bool valid() const { return fd_ >= 0; }
   // errno of a failed close, 0 on success.
   int Close() {

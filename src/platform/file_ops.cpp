@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -40,31 +41,33 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-// Copies everything from in (at its offset) to out, with the fastest method the two files
-// allow, until the end of in, or until expectedSize bytes are copied when that is not 0.
-// errno, or 0 on success.
-int CopyData(int in, int out, std::uint64_t expectedSize) {
+// Copies from in to out, each at its offset, with the fastest method the two files allow: length
+// bytes, or up to the end of in when length is 0 or in ends first. errno, or 0 on success.
+int CopyData(int in, int out, std::uint64_t length) {
   enum class Method { kCopyFileRange, kSendfile, kReadWrite };
   Method method = Method::kCopyFileRange;
   std::vector<char> buffer;
   std::uint64_t copied = 0;
   for (;;) {
+    std::size_t request = kCopyChunk;
+    if (length > 0 && length - copied < request)
+      request = static_cast<std::size_t>(length - copied);
     ssize_t n = 0;
     if (method == Method::kCopyFileRange) {
-      n = copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+      n = copy_file_range(in, nullptr, out, nullptr, request, 0);
       if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
         method = Method::kSendfile;
         continue;
       }
     } else if (method == Method::kSendfile) {
-      n = sendfile(out, in, nullptr, kCopyChunk);
+      n = sendfile(out, in, nullptr, request);
       if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
         method = Method::kReadWrite;
         continue;
       }
     } else {
       if (buffer.empty()) buffer.resize(kBufferSize);
-      n = read(in, buffer.data(), buffer.size());
+      n = read(in, buffer.data(), std::min(buffer.size(), request));
       if (n > 0) {
         if (int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(n)); err != 0) {
           return err;
@@ -73,16 +76,51 @@ int CopyData(int in, int out, std::uint64_t expectedSize) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
-    if (n == 0 && method != Method::kReadWrite && copied < expectedSize) {
+    if (n == 0 && method != Method::kReadWrite && copied < length) {
       // Some file systems report the end early to the offload calls; let read() decide.
       method = Method::kReadWrite;
       continue;
     }
     if (n == 0) return 0;
     copied += static_cast<std::uint64_t>(n);
-    // A file of known size is done without a further call to see its end.
-    if (expectedSize > 0 && copied >= expectedSize) return 0;
+    // A range of known length is done without a further call to see its end.
+    if (length > 0 && copied >= length) return 0;
   }
+}
+
+// Whether a file has fewer blocks than its size needs, that is, holes (cp's test).
+bool LooksSparse(const struct stat& st) {
+  return st.st_size > 0 &&
+         static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
+}
+
+// Copies the data ranges of a sparse file of the given size, leaving its holes unwritten, and
+// sets the copy's size. errno, or 0 on success; EINVAL before anything is written when the host
+// cannot tell data from holes.
+int CopySparse(int in, int out, off_t size) {
+  for (off_t position = 0; position < size;) {
+    const off_t data = lseek(in, position, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // only a hole is left
+    if (data < 0) return errno;
+    off_t hole = lseek(in, data, SEEK_HOLE);
+    if (hole < 0) return errno;
+    hole = std::min(hole, size);
+    if (data >= hole) break;
+    if (lseek(in, data, SEEK_SET) < 0 || lseek(out, data, SEEK_SET) < 0) return errno;
+    if (int err = CopyData(in, out, static_cast<std::uint64_t>(hole - data)); err != 0) return err;
+    position = hole;
+  }
+  return ftruncate(out, size) == 0 ? 0 : errno;
+}
+
+// Copies the whole content of in to the empty file out, keeping holes when in has any.
+int CopyContent(int in, int out, const struct stat& st) {
+  if (LooksSparse(st)) {
+    const int err = CopySparse(in, out, st.st_size);
+    if (err != EINVAL) return err;
+    if (lseek(in, 0, SEEK_SET) < 0 || lseek(out, 0, SEEK_SET) < 0) return errno;
+  }
+  return CopyData(in, out, static_cast<std::uint64_t>(st.st_size));
 }
 
 }  // namespace
@@ -102,38 +140,57 @@ HostSource OpenHostSource(const std::filesystem::path& path) {
 // read-only state) and times.
 int FillCopy(const HostSource& source, int out) {
   const struct stat& st = source.status;
-  if (int err = CopyData(source.fd.get(), out, static_cast<std::uint64_t>(st.st_size)); err != 0) {
-    return err;
-  }
+  if (int err = CopyContent(source.fd.get(), out, st); err != 0) return err;
   if (fchmod(out, st.st_mode & 0777) != 0) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(out, times) != 0) return errno;
   return 0;
 }
 
-Status CopyHostFile(const HostSource& source, const std::filesystem::path& target) {
+namespace {
+
+// Copies source to the name in the folder dirFd; with targetPath (and dirFd AT_FDCWD, name the
+// whole path) the replacement of a taken name is made by path instead.
+Status CopyInto(const HostSource& source, int dirFd, const std::string& name,
+                const std::filesystem::path* targetPath) {
   if (source.error != 0) return Status{ErrorFromErrno(source.error)};
   if (!S_ISREG(source.status.st_mode)) return Status{kPathFileAccess};
 
   // A name that is free is written in place, as cp does: O_EXCL never opens whatever stands
   // there, a planted link included. A failed copy takes its partial file away again.
-  FileDescriptor fresh(
-      open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  FileDescriptor fresh(openat(dirFd, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR));
   if (fresh.valid()) {
     int err = FillCopy(source, fresh.get());
     if (err == 0) err = fresh.Close();
     if (err == 0) return Status{};
-    unlink(target.c_str());
+    unlinkat(dirFd, name.c_str(), 0);
     return Status{ErrorFromErrno(err)};
   }
   if (errno != EEXIST) return Status{CreateError(errno)};
 
   // A name that is taken is replaced whole: the copy takes its place only once complete.
-  ReplacementFile copy(target, S_IRUSR | S_IWUSR);
-  if (copy.error() != 0) return Status{CreateError(copy.error())};
-  if (int err = FillCopy(source, copy.fd()); err != 0) return Status{ErrorFromErrno(err)};
-  if (int err = copy.Commit(); err != 0) return Status{RenameError(err)};
+  std::optional<ReplacementFile> copy;
+  if (targetPath) {
+    copy.emplace(*targetPath, S_IRUSR | S_IWUSR);
+  } else {
+    copy.emplace(dirFd, name, S_IRUSR | S_IWUSR);
+  }
+  if (copy->error() != 0) return Status{CreateError(copy->error())};
+  if (int err = FillCopy(source, copy->fd()); err != 0) return Status{ErrorFromErrno(err)};
+  if (int err = copy->Commit(); err != 0) return Status{RenameError(err)};
   return Status{};
+}
+
+}  // namespace
+
+Status CopyHostFile(const HostSource& source, const std::filesystem::path& target) {
+  return CopyInto(source, AT_FDCWD, target.string(), &target);
+}
+
+Status CopyHostFileAt(const HostSource& source, int folderFd, const std::string& name) {
+  return CopyInto(source, folderFd, name, nullptr);
 }
 
 Status WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
@@ -153,13 +210,21 @@ Status WriteFileAtomically(const std::filesystem::path& target, const std::strin
   return Status{};
 }
 
-Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                 Links links, struct stat* status) {
   using R = Result<std::string>;
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return R::Fail(ErrorFromErrno(errno));
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  if (links == Links::kAbsent) flags |= O_NOFOLLOW;
+  FileDescriptor fd(open(path.c_str(), flags));
+  if (!fd.valid()) {
+    const int err = errno;
+    // A link refused by O_NOFOLLOW, or a socket, is no file.
+    if (err == ELOOP || err == ENXIO) return R::Fail(kFileNotFound);
+    return R::Fail(ErrorFromErrno(err));
+  }
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return R::Fail(ErrorFromErrno(errno));
-  if (!S_ISREG(st.st_mode)) return R::Fail(kPathFileAccess);
+  if (!S_ISREG(st.st_mode)) return R::Fail(kFileNotFound);
   std::string content;
   char buffer[8192];
   for (;;) {
@@ -170,6 +235,7 @@ Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t 
     content.append(buffer, static_cast<std::size_t>(n));
     if (content.size() > maxBytes) return R::Fail(kDeviceIoError);
   }
+  if (status) *status = st;
   return R::Of(std::move(content));
 }
 

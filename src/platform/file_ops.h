@@ -28,15 +28,26 @@ HostSource OpenHostSource(const std::filesystem::path& path);
 
 // Copies an opened regular file to target through the kernel's copy offload (falling back to
 // sendfile, then to read and write with a fixed buffer), keeping the source's permission bits and
-// times. 75 when the source is not a regular file, 76 when the target's folder is missing.
+// times, and its holes when it is sparse (as cp does). 75 when the source is not a regular file,
+// 76 when the target's folder is missing.
 Status CopyHostFile(const HostSource& source, const std::filesystem::path& target);
+// The same to the entry name (a host name, no separator) of the folder open as folderFd: a free
+// name is written in place, a taken one replaced whole (ReplacementFile) once the copy is complete.
+Status CopyHostFileAt(const HostSource& source, int folderFd, const std::string& name);
 
 // Replaces target with bytes, flushed to disk before it takes the target's place. mode: the new
 // file's permission bits; without it 0666 less the umask.
 Status WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
                            std::optional<mode_t> mode = std::nullopt);
 
-// The whole content of a small regular file (at most maxBytes); 53 when missing.
-Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes);
+// How ReadHostFile treats a symbolic link at the path.
+enum class Links { kFollow, kAbsent };
+
+// The whole content of a small regular file (at most maxBytes, else 57). Never blocks: the file is
+// opened without waiting, and anything but a regular file (a FIFO, a device, a folder, or a link
+// to one) reads as a missing file, 53, as does a link itself when links is kAbsent. status: the
+// file's status, when given and the file was read.
+Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                 Links links = Links::kFollow, struct stat* status = nullptr);
 
 }  // namespace platform

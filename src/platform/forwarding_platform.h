@@ -1,10 +1,39 @@
-// A Platform that passes every call to another one; a test double derives from it and overrides
-// only the calls that it changes.
+// A Platform that passes every call to another one, and a Folder that does the same; a test double
+// derives from them and overrides only the calls that it changes (a double's OpenFolder wraps the
+// folder it opens in its own ForwardingFolder).
 #pragma once
+
+#include <memory>
+#include <utility>
 
 #include "platform/platform.h"
 
 namespace platform {
+
+class ForwardingFolder : public Folder {
+ public:
+  explicit ForwardingFolder(std::shared_ptr<Folder> target) : target_(std::move(target)) {}
+
+  const std::string& Path() const override { return target_->Path(); }
+  Result<std::vector<std::string>> Files() override { return target_->Files(); }
+  Status DeleteFile(const std::string& name) override { return target_->DeleteFile(name); }
+  Status CopyFile(const std::string& name, Folder& target) override {
+    return target_->CopyFile(name, target);
+  }
+  Status SetNormalAttributes(const std::string& name) override {
+    return target_->SetNormalAttributes(name);
+  }
+
+  // The folder that folder stands for through any number of wrappers.
+  static Folder& Innermost(Folder& folder) {
+    Folder* inner = &folder;
+    while (auto* wrapper = dynamic_cast<ForwardingFolder*>(inner)) inner = wrapper->target_.get();
+    return *inner;
+  }
+
+ protected:
+  std::shared_ptr<Folder> target_;
+};
 
 class ForwardingPlatform : public Platform {
  public:
@@ -24,6 +53,9 @@ class ForwardingPlatform : public Platform {
   }
   Result<std::vector<std::string>> Files(const std::string& path) override {
     return target_.Files(path);
+  }
+  Result<std::shared_ptr<Folder>> OpenFolder(const std::string& path) override {
+    return target_.OpenFolder(path);
   }
   Status CopyFile(const std::string& source, const std::string& target) override {
     return target_.CopyFile(source, target);

@@ -1,5 +1,7 @@
 // Machine names on the host file system: CP1252 names stored as UTF-8, found in any letter case,
-// and directory listings. Internal to the platform layer.
+// and directory listings. Only entries whose names Windows can hold (IsMachineName) are seen;
+// of entries whose names differ only in letter case, only the first in byte order of the host
+// names is. Internal to the platform layer.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +18,15 @@ namespace platform {
 Result<std::string> HostName(const std::string& name);
 
 // The stored spelling (CP1252) of the entry of the host folder dir that equals name but for
-// letter case, read from the folder: name itself when it is there, else the first in byte order
-// of the host names. Nothing when no entry matches or dir is not a readable folder. entries:
-// how many entries were read.
+// letter case, read from the folder: the first such entry in byte order of the host names.
+// Nothing when no entry matches or dir is not a readable folder. entries: how many entries
+// were read.
 std::optional<std::string> ScanForStoredName(const std::filesystem::path& dir,
                                              const std::string& name, std::size_t& entries);
+
+// The same lookup in the folder open as dirFd (which is not moved or closed): the host name
+// (UTF-8) of the entry, nothing when none matches. error: errno when the folder cannot be read.
+std::optional<std::string> FindHostEntry(int dirFd, const std::string& name, int& error);
 
 enum class EntryKind { kFile, kDirectory, kOther };
 
@@ -29,8 +35,10 @@ struct HostEntry {
   EntryKind kind = EntryKind::kOther;  // of what a link points to
 };
 
-// The entries of a host folder that have a CP1252 name, without hidden ones (a leading dot).
-// 76 when the folder is missing or not a folder.
+// The entries of a host folder that have a CP1252 name Windows can hold, without hidden ones (a
+// leading dot), each name in any letter case once. 76 when the folder is missing or not a folder.
 Result<std::vector<HostEntry>> ListHostDirectory(const std::filesystem::path& dir);
+// The same for the folder open as dirFd (which is not moved or closed).
+Result<std::vector<HostEntry>> ListHostDirectoryAt(int dirFd);
 
 }  // namespace platform

@@ -37,6 +37,8 @@ class MachineImpl final : public EmulatedMachine {
   // Files and directories (machine_files.cpp)
   Result<std::vector<std::string>> Subdirectories(const std::string& path) override;
   Result<std::vector<std::string>> Files(const std::string& path) override;
+  Result<std::shared_ptr<Folder>> OpenFolder(
+      const std::string& path) override;  // machine_folder.cpp
   Status CopyFile(const std::string& source, const std::string& target) override;
   Status DeleteFile(const std::string& path) override;
   Status MakeDirectory(const std::string& path) override;

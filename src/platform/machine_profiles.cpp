@@ -30,19 +30,23 @@ Status MachineImpl::WriteProfileString(const std::string& file, const std::strin
   if (location.value.names.empty()) return Status{kPathFileAccess};
   const auto& host = location.value.host;
 
-  std::optional<mode_t> mode;
   struct stat st;
   if (lstat(host.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Status{kPathFileAccess};
-    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return Status{kPermissionDenied};
-    if (S_ISREG(st.st_mode)) mode = st.st_mode & 0777;
   } else if (MissingError(host, kOk) != kOk) {
     return Status{kPathNotFound};
   }
 
+  // Only a regular file at the name is the file: a link (whatever it points to), a FIFO or a
+  // device is no file, and the new file takes its place without reading or writing through it.
   std::string text;
-  auto existing = ReadHostFile(host, kMaxProfileBytes);
-  if (existing.ok()) text = std::move(existing.value);
+  std::optional<mode_t> mode;
+  auto existing = ReadHostFile(host, kMaxProfileBytes, Links::kAbsent, &st);
+  if (existing.ok()) {
+    if ((st.st_mode & S_IWUSR) == 0) return Status{kPermissionDenied};
+    text = std::move(existing.value);
+    mode = st.st_mode & 0777;
+  }
   // A file that is there but cannot be read is not replaced: its other lines would be lost.
   if (!existing.ok() && existing.error != kFileNotFound) return Status{existing.error};
   return WriteFileAtomically(host, WriteProfileValue(text, section, key, value), mode);

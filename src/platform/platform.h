@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,45 @@ struct FreeSpace {
   std::uint32_t bytesPerSector = 0;
   std::uint32_t freeClusters = 0;
   std::uint32_t totalClusters = 0;
+};
+
+// A folder opened once, by the path it had at that moment: its entries are listed, deleted,
+// copied and changed relative to the opened folder itself, so a folder moved away and replaced by
+// a link (or by another folder) meanwhile cannot redirect the work: it happens in the moved
+// folder, or fails.
+//
+// An entry is named by one name, never by a path. The name matches the folder's own entries in
+// any letter case, as the machine resolves names: of several entries that differ only in case,
+// the first in byte order of the host names, whatever the spelling given. A name that Windows
+// cannot hold as it stands fails with 52 (bad file name) and touches nothing: one holding "\" or
+// "/", "." or "..", one of < > : " | ? * or a control character, a device name (CON, AUX, ...), a
+// trailing space or dot, or the empty name. Every name that Files lists passes. An entry that is a
+// symbolic link is deleted as the link and never changed through; it is read through when it is
+// the source of a copy, as Platform::CopyFile reads it.
+//
+// Error numbers are those of the Platform calls of the same names.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // The full Windows path that the folder was opened by, in its stored spelling ("C:\GAMES\FV",
+  // "C:\" for a root).
+  virtual const std::string& Path() const = 0;
+  // The names of its files as Platform::Files lists them: files and links to files, no hidden
+  // ones, no names that Windows cannot hold, each entry once, in case-insensitive order.
+  virtual Result<std::vector<std::string>> Files() = 0;
+  // Deletes one entry that is no folder; a link itself, never what it points to. 53 when no entry
+  // matches or it is a folder, 70 when it is read-only.
+  virtual Status DeleteFile(const std::string& name) = 0;
+  // Copies entry name to the entry of the same name in target (matched there in any case, else
+  // made with the name as given), replacing it whole only once the copy is complete, with the
+  // source's bytes, holes, permissions and times; a link planted at the target's name is
+  // replaced, never written through. target: a folder opened by the same platform (ForwardingFolder
+  // wrappers are looked through). 53 when the source is missing, 75 when it is no regular file or
+  // the target is a folder, 70 when the target is read-only.
+  virtual Status CopyFile(const std::string& name, Folder& target) = 0;
+  // Clears the read-only attribute of one entry, as Platform::SetNormalAttributes; a link is left
+  // as it is. 53 when no entry matches.
+  virtual Status SetNormalAttributes(const std::string& name) = 0;
 };
 
 class Platform {
@@ -49,10 +89,20 @@ class Platform {
   virtual Result<std::string> FullPath(const std::string& path) = 0;
   // The absolute form of an existing directory; 76 when it is not one.
   virtual Result<std::string> ExistingDirectory(const std::string& path) = 0;
+  // A listing leaves out every host entry whose name Windows cannot hold (one holding \ / : * ? "
+  // < > | or a control character, a device name, a name ending in a space or dot), and of entries
+  // whose names differ only in letter case it shows only the one that every spelling reaches (the
+  // first in byte order of the host names): each listed name, joined to the folder's path,
+  // reaches the very entry listed.
   // Names of the subdirectories of a directory, without hidden ones, case-insensitive order.
   virtual Result<std::vector<std::string>> Subdirectories(const std::string& path) = 0;
   // Names of the files of a directory: files only, no hidden ones, case-insensitive order.
   virtual Result<std::vector<std::string>> Files(const std::string& path) = 0;
+
+  // Opens an existing folder for work on its entries (see Folder). Drive links and folder links on
+  // the path are followed now, once; later changes to the path do not move the opened folder.
+  // 76 when the path is no folder; 52, 68 or 71 as for FullPath.
+  virtual Result<std::shared_ptr<Folder>> OpenFolder(const std::string& path) = 0;
 
   // Copies one file, replacing the target; never writes through a link planted at the target.
   virtual Status CopyFile(const std::string& source, const std::string& target) = 0;

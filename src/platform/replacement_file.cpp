@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <random>
-#include <string>
 
 namespace platform {
 namespace {
@@ -31,10 +30,27 @@ std::string TempName() {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(fs::path target, mode_t mode) : target_(std::move(target)) {
-  const fs::path folder = target_.parent_path();
+ReplacementFile::ReplacementFile(const fs::path& target, mode_t mode)
+    : name_(target.filename().string()) {
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  ownedFolder_.Reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!ownedFolder_.valid()) {
+    error_ = errno;
+    return;
+  }
+  folder_ = ownedFolder_.get();
+  Create(mode);
+}
+
+ReplacementFile::ReplacementFile(int folderFd, std::string name, mode_t mode)
+    : folder_(folderFd), name_(std::move(name)) {
+  Create(mode);
+}
+
+void ReplacementFile::Create(mode_t mode) {
   if (CanNameUnnamedFiles()) {
-    fd_.Reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    fd_.Reset(openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd_.valid()) return;
     error_ = errno;
     // Only a file system (or kernel) without unnamed files calls for a named one; any other
@@ -42,8 +58,9 @@ ReplacementFile::ReplacementFile(fs::path target, mode_t mode) : target_(std::mo
     if (error_ != EOPNOTSUPP && error_ != EISDIR && error_ != EINVAL) return;
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    tempPath_ = folder / TempName();
-    fd_.Reset(open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    tempName_ = TempName();
+    fd_.Reset(openat(folder_, tempName_.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     if (fd_.valid()) {
       error_ = 0;
       return;
@@ -51,19 +68,19 @@ ReplacementFile::ReplacementFile(fs::path target, mode_t mode) : target_(std::mo
     error_ = errno;
     if (error_ != EEXIST) break;
   }
-  tempPath_.clear();
+  tempName_.clear();
 }
 
 ReplacementFile::~ReplacementFile() {
   fd_.Close();  // an unnamed file goes with its last descriptor
-  if (!committed_ && !tempPath_.empty()) unlink(tempPath_.c_str());
+  if (!committed_ && !tempName_.empty()) unlinkat(folder_, tempName_.c_str(), 0);
 }
 
 int ReplacementFile::Commit() {
-  if (tempPath_.empty()) {
+  if (tempName_.empty()) {
     // Linking never replaces a name, so it cannot go through a link planted at the target.
     const std::string procLink = "/proc/self/fd/" + std::to_string(fd_.get());
-    if (linkat(AT_FDCWD, procLink.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (linkat(AT_FDCWD, procLink.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       committed_ = true;
       return fd_.Close();
     }
@@ -72,17 +89,16 @@ int ReplacementFile::Commit() {
     if (int err = LinkTemporaryName(procLink.c_str()); err != 0) return err;
   }
   if (int err = fd_.Close(); err != 0) return err;
-  if (rename(tempPath_.c_str(), target_.c_str()) != 0) return errno;
+  if (renameat(folder_, tempName_.c_str(), folder_, name_.c_str()) != 0) return errno;
   committed_ = true;
   return 0;
 }
 
 int ReplacementFile::LinkTemporaryName(const char* procLink) {
-  const fs::path folder = target_.parent_path();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    fs::path temp = folder / TempName();
-    if (linkat(AT_FDCWD, procLink, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      tempPath_ = std::move(temp);
+    std::string temp = TempName();
+    if (linkat(AT_FDCWD, procLink, folder_, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tempName_ = std::move(temp);
       return 0;
     }
     if (errno != EEXIST) return errno;

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/file_descriptor.h"
 
@@ -18,8 +19,11 @@ inline constexpr const char* kTempPrefix = ".~ferravin-";
 class ReplacementFile {
  public:
   // Makes the file in target's folder, open for writing, with the permission bits mode less the
-  // umask.
-  ReplacementFile(std::filesystem::path target, mode_t mode);
+  // umask. The folder is opened once, so the file lands in it even if its path changes meanwhile.
+  ReplacementFile(const std::filesystem::path& target, mode_t mode);
+  // The same for the entry name (a host name, no separator) of the folder open as folderFd,
+  // which must stay open for the life of this object.
+  ReplacementFile(int folderFd, std::string name, mode_t mode);
   // Removes the file unless it was committed.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -33,11 +37,14 @@ class ReplacementFile {
   int Commit();
 
  private:
+  void Create(mode_t mode);
   // Gives the unnamed file a temporary name through the /proc link to it; errno or 0.
   int LinkTemporaryName(const char* procLink);
 
-  std::filesystem::path target_;
-  std::filesystem::path tempPath_;  // the file's temporary name, while it has one
+  FileDescriptor ownedFolder_;  // the target's folder, when opened here
+  int folder_ = -1;             // the target's folder
+  std::string name_;            // the target's name in it
+  std::string tempName_;        // the file's temporary name, while it has one
   FileDescriptor fd_;
   int error_ = 0;
   bool committed_ = false;

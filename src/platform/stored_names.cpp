@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -16,6 +17,7 @@
 
 #include "platform/codepage.h"
 #include "platform/host_names.h"
+#include "platform/windows_path.h"
 
 namespace platform {
 namespace {
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 
 // Folders with fewer entries are cheaper to read at each missing name than to watch.
 constexpr std::size_t kMinWatchedEntries = 64;
+// Folders kept at once; the least recently used one makes room for another.
+constexpr std::size_t kMaxKeptFolders = 4;
 constexpr std::uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
@@ -67,7 +71,7 @@ bool IsDotOrDotDot(const char* name) {
 
 void StoredNames::Folder::Add(const char* hostName) {
   auto stored = Utf8ToCp1252Exact(hostName);
-  if (!stored) return;  // no machine name can reach it
+  if (!stored || !IsMachineName(*stored)) return;  // no machine name can reach it
   std::string upper = UpperCp1252(*stored);
   byUpperName[std::move(upper)].insert_or_assign(hostName, std::move(*stored));
 }
@@ -84,9 +88,6 @@ void StoredNames::Folder::Remove(const char* hostName) {
 std::optional<std::string> StoredNames::Folder::Find(const std::string& name) const {
   auto entries = byUpperName.find(UpperCp1252(name));
   if (entries == byUpperName.end()) return std::nullopt;
-  for (const auto& entry : entries->second) {
-    if (entry.second == name) return name;
-  }
   return entries->second.begin()->second;
 }
 
@@ -114,34 +115,38 @@ Result<StoredNames::Resolved> StoredNames::Resolve(const fs::path& folder,
 std::optional<std::string> StoredNames::Find(const fs::path& dir,
                                              std::optional<struct stat>& status,
                                              const std::string& name) {
-  struct stat dirStatus;
-  if (status) {
-    dirStatus = *status;
-    status.reset();
-  } else if (stat(dir.c_str(), &dirStatus) != 0) {
-    return std::nullopt;
-  }
-  if (!S_ISDIR(dirStatus.st_mode)) return std::nullopt;
-  if (const Folder* folder = Kept(dirStatus)) return folder->Find(name);
-
   auto hostName = HostName(name);
   if (!hostName.ok()) return std::nullopt;
+  const bool spelledFirst = SpelledFirstOfItsCases(name);
+  struct stat dirStatus;
+  const bool statusKnown = status.has_value();
+  if (statusKnown) {
+    dirStatus = *status;
+    status.reset();
+    if (!S_ISDIR(dirStatus.st_mode)) return std::nullopt;
+    if (const Folder* folder = Kept(dirStatus)) return folder->Find(name);
+  }
+  // A name that exists as given is the stored one when no other spelling of it comes first.
   struct stat entry;
-  if (lstat((dir / hostName.value).c_str(), &entry) == 0) {
+  if (spelledFirst && lstat((dir / hostName.value).c_str(), &entry) == 0) {
     if (S_ISDIR(entry.st_mode)) status = entry;
     return name;
   }
-  // A name is missing in another folder than the kept one, which is most likely done with. This
-  // one is read, and kept instead when it is large; a small one is read at each missing name.
-  Forget();
+  if (!statusKnown) {
+    if (stat(dir.c_str(), &dirStatus) != 0 || !S_ISDIR(dirStatus.st_mode)) return std::nullopt;
+    if (const Folder* folder = Kept(dirStatus)) return folder->Find(name);
+  }
+  // The folder is read. It is kept when it is large, or when a name is looked up there that
+  // cannot be checked by itself, as it will be at each lookup; a small folder where only names
+  // were missing is cheaper to read again at the next one.
   std::size_t entries = 0;
   auto stored = ScanForStoredName(dir, name, entries);
-  if (entries >= kMinWatchedEntries) Watch(dir, dirStatus);
+  if (entries >= kMinWatchedEntries || !spelledFirst) Watch(dir, dirStatus);
   return stored;
 }
 
 void StoredNames::Refresh() {
-  if (!kept_) return;
+  if (kept_.empty()) return;
   alignas(inotify_event) char buffer[16 * kLargestEvent];
   for (;;) {
     ssize_t n = read(inotify_.get(), buffer, sizeof buffer);
@@ -160,14 +165,16 @@ void StoredNames::Refresh() {
         Clear();
         return;
       }
-      if (!kept_ || event.wd != kept_->watch) continue;  // a folder no longer kept
+      auto folder = std::find_if(kept_.begin(), kept_.end(),
+                                 [&](const Folder& f) { return f.watch == event.wd; });
+      if (folder == kept_.end()) continue;  // a folder no longer kept
       if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) {
-        kept_.reset();
+        kept_.erase(folder);
         continue;
       }
       if (event.len == 0) continue;
-      if (event.mask & (IN_CREATE | IN_MOVED_TO)) kept_->Add(name);
-      if (event.mask & (IN_DELETE | IN_MOVED_FROM)) kept_->Remove(name);
+      if (event.mask & (IN_CREATE | IN_MOVED_TO)) folder->Add(name);
+      if (event.mask & (IN_DELETE | IN_MOVED_FROM)) folder->Remove(name);
     }
     // The kernel hands out as many events as fit: room left for one more means none is left.
     if (static_cast<std::size_t>(n) + kLargestEvent <= sizeof buffer) return;
@@ -187,10 +194,15 @@ void StoredNames::Watch(const fs::path& dir, const struct stat& status) {
       return;
     }
   }
+  if (kept_.size() >= kMaxKeptFolders) ForgetLeastRecentlyUsed();
   // The watch is in place before the folder is read, so that no change falls between the two.
-  Folder folder{status.st_dev, status.st_ino, -1, {}};
+  Folder folder{status.st_dev, status.st_ino, -1, ++uses_, {}};
   folder.watch = inotify_add_watch(inotify_.get(), dir.c_str(), kWatchedEvents);
   if (folder.watch < 0) return;
+  // The same folder (as another path, or by a link) shares its watch: kept once.
+  auto same = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const Folder& f) { return f.watch == folder.watch; });
+  if (same != kept_.end()) kept_.erase(same);
   DirHandle d(opendir(dir.c_str()));
   struct stat opened;
   bool complete = d && fstat(dirfd(d.get()), &opened) == 0 && opened.st_dev == status.st_dev &&
@@ -209,14 +221,17 @@ void StoredNames::Watch(const fs::path& dir, const struct stat& status) {
     inotify_rm_watch(inotify_.get(), folder.watch);
     return;
   }
-  kept_ = std::move(folder);
+  kept_.push_back(std::move(folder));
 }
 
 StoredNames::Folder* StoredNames::Kept(const struct stat& status) {
-  const auto isKept = [&] {
-    return kept_ && kept_->device == status.st_dev && kept_->inode == status.st_ino;
+  const auto find = [&]() -> Folder* {
+    for (Folder& folder : kept_) {
+      if (folder.device == status.st_dev && folder.inode == status.st_ino) return &folder;
+    }
+    return nullptr;
   };
-  if (!isKept()) return nullptr;
+  if (!find()) return nullptr;
   if (forksSeen_ != forks.load(std::memory_order_relaxed)) {
     Clear();  // closes only this process's reference to the parent's instance
     return nullptr;
@@ -227,20 +242,25 @@ StoredNames::Folder* StoredNames::Kept(const struct stat& status) {
     Refresh();
     refreshed_ = true;
   }
-  return isKept() ? &*kept_ : nullptr;
+  Folder* folder = find();
+  if (folder) folder->lastUse = ++uses_;
+  return folder;
 }
 
-void StoredNames::Forget() {
-  if (!kept_) return;
+void StoredNames::ForgetLeastRecentlyUsed() {
+  auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const Folder& a, const Folder& b) {
+    return a.lastUse < b.lastUse;
+  });
+  if (oldest == kept_.end()) return;
   if (forksSeen_ == forks.load(std::memory_order_relaxed)) {
-    inotify_rm_watch(inotify_.get(), kept_->watch);
+    inotify_rm_watch(inotify_.get(), oldest->watch);
   }
-  kept_.reset();
+  kept_.erase(oldest);
 }
 
 void StoredNames::Clear() {
-  inotify_.Close();  // removes the watch with it
-  kept_.reset();
+  inotify_.Close();  // removes the watches with it
+  kept_.clear();
 }
 
 }  // namespace platform

@@ -57,6 +57,11 @@ Status CheckName(const std::string& name) {
   return Status{};
 }
 
+bool IsMachineName(const std::string& name) {
+  if (name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) return false;
+  return CheckName(name).ok() && StripTrailingSpacesAndDots(name) == name;
+}
+
 Result<ParsedPath> ParseWindowsPath(const std::string& path) {
   ParsedPath parsed;
   std::size_t at = 0;

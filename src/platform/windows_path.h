@@ -29,6 +29,10 @@ struct WindowsLocation {
 // COM1-COM9, LPT1-LPT9, also with an extension), or one made only of spaces and dots.
 Status CheckName(const std::string& name);
 bool IsDeviceName(const std::string& name);
+// Whether a single name is one that Windows can hold and that names itself when read back as a
+// path: no separator, nothing CheckName refuses, no trailing space or dot, not "." or "..". A host
+// entry whose name is not one is invisible on the machine.
+bool IsMachineName(const std::string& name);
 // Windows drops trailing spaces and dots from each name ("A. " is "A"); "." and ".." stay.
 std::string StripTrailingSpacesAndDots(const std::string& name);
 

@@ -19,7 +19,6 @@
 #include "fuzz_support.h"
 #include "platform/codepage.h"
 #include "platform/host_names.h"
-#include "platform/text_case.h"
 
 namespace {
 

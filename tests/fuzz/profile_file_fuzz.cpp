@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "platform/profile_file.h"
-#include "platform/text_case.h"
+#include "platform/codepage.h"
 
 namespace {
 

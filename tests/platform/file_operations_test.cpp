@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <random>
 
 #include "machine_fixture.h"
+#include "platform/file_descriptor.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ using platform_test::MachineTest;
 using platform_test::ReadHostFile;
 using platform_test::WriteHostFile;
 namespace fs = std::filesystem;
+using platform::FileDescriptor;
 
 bool IsReadOnly(const fs::path& path) {
   return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
@@ -154,6 +158,36 @@ TEST_F(FileOperations, CopyOfALargeFileIsByteIdentical) {
   EXPECT_TRUE(ReadHostFile(DriveHost('c') / "GAMES" / "BIG2.BIN") == content);
 }
 
+// A sparse file stays sparse, as cp keeps it: its holes, in the middle and at the end, take no
+// room in the copy, whether the copy goes to a free name or replaces a file.
+TEST_F(FileOperations, CopyKeepsTheHolesOfASparseFile) {
+  constexpr off_t kMiB = 1024 * 1024;
+  const std::string data(64 * 1024, 'd');
+  const fs::path source = DriveHost('c') / "SPARSE.BIN";
+  {
+    FileDescriptor fd(open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(fd.valid());
+    ASSERT_EQ(pwrite(fd.get(), data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+    ASSERT_EQ(pwrite(fd.get(), data.data(), data.size(), 3 * kMiB),
+              static_cast<ssize_t>(data.size()));
+    ASSERT_EQ(ftruncate(fd.get(), 6 * kMiB), 0);  // and a hole at the end
+  }
+  const auto allocated = [](const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return static_cast<off_t>(st.st_blocks) * 512;
+  };
+  if (allocated(source) > kMiB) GTEST_SKIP() << "the host file system keeps no holes";
+  WriteHostFile(DriveHost('c') / "GAMES" / "OLD.BIN", "an older file");
+  for (const char* target : {"C:\\GAMES\\NEW.BIN", "C:\\GAMES\\OLD.BIN"}) {
+    ASSERT_TRUE(M().CopyFile("C:\\SPARSE.BIN", target).ok()) << target;
+    const fs::path copy = Host(target);
+    EXPECT_EQ(fs::file_size(copy), static_cast<std::uintmax_t>(6 * kMiB)) << target;
+    EXPECT_LE(allocated(copy), kMiB) << target;
+    EXPECT_TRUE(ReadHostFile(copy) == ReadHostFile(source)) << target;
+  }
+}
+
 TEST_F(FileOperations, CopyKeepsReadOnlyAndNormalAttributesClearIt) {
   ASSERT_TRUE(M().CopyFile("C:\\LOCKED.TXT", "C:\\GAMES\\COPY.TXT").ok());
   fs::path copy = DriveHost('c') / "GAMES" / "COPY.TXT";
@@ -247,8 +281,9 @@ TEST_F(FileOperations, ListsFilesAndFoldersWithoutHiddenOnesInCaseInsensitiveOrd
 
   auto files = M().Files("C:\\list");
   ASSERT_TRUE(files.ok());
-  EXPECT_EQ(files.value, (std::vector<std::string>{"A.TXT", "a.txt", "b.txt", "c.TXT",
-                                                   "caf\xE9.txt", "Link.txt", "Z", "_under"}));
+  // a.txt is the same entry as A.TXT on the machine, shown once by the name that reaches it.
+  EXPECT_EQ(files.value, (std::vector<std::string>{"A.TXT", "b.txt", "c.TXT", "caf\xE9.txt",
+                                                   "Link.txt", "Z", "_under"}));
   auto dirs = M().Subdirectories("C:\\LIST\\");
   ASSERT_TRUE(dirs.ok());
   EXPECT_EQ(dirs.value, (std::vector<std::string>{"alpha", "Beta", "LinkDir", "sub"}));

@@ -134,4 +134,18 @@ int RunUnprivileged(const std::function<int()>& action, const std::vector<fs::pa
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int RunInChildWithAlarm(const std::function<int()>& action, unsigned seconds) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    signal(SIGALRM, SIG_DFL);
+    alarm(seconds);
+    _exit(action());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace platform_test

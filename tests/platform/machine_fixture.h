@@ -83,4 +83,9 @@ class FileSizeLimit {
 // this process; returns what it returned. Folders the child must pass are opened to everyone.
 int RunUnprivileged(const std::function<int()>& action, const std::vector<fs::path>& openFolders);
 
+// Runs action in a child process that an alarm ends after the given seconds, so that a call that
+// blocks fails the test instead of hanging it; what action returned, or -1 when the child was
+// ended by a signal (the alarm included).
+int RunInChildWithAlarm(const std::function<int()>& action, unsigned seconds);
+
 }  // namespace platform_test

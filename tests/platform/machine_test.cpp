@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "machine_fixture.h"
 #include "platform/emulated_machine.h"
@@ -56,6 +59,34 @@ TEST_F(MachineTest, ReadsMachineIni) {
   EXPECT_EQ(drives[0].label, "SYSTEM");
   EXPECT_EQ(drives[1].letter, 'D');
   EXPECT_EQ(drives[1].label, "GAME CD");
+}
+
+// A machine.ini that is no regular file (a FIFO, or a link to one) is never waited on: the
+// machine opens with the defaults.
+TEST_F(MachineTest, AMachineIniThatIsNoFileGivesTheDefaults) {
+  ASSERT_EQ(mkfifo((Tmp() / "fifo").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(mkfifo((Root() / "machine.ini").c_str(), 0600), 0); }},
+      {"link to a fifo", [&] { fs::create_symlink(Tmp() / "fifo", Root() / "machine.ini"); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Root() / "machine.ini");
+    c.plant();
+    const int result = platform_test::RunInChildWithAlarm(
+        [&] {
+          auto machine = platform::EmulatedMachine::Open(Root(), programDir_);
+          if (!machine) return 1;
+          return machine->Version() == 0x0004u && machine->WindowsDirectory() == "C:\\WINDOWS" &&
+                         machine->ThousandSeparator() == ","
+                     ? 0
+                     : 2;
+        },
+        10);
+    EXPECT_EQ(result, 0) << c.what;
+  }
 }
 
 TEST_F(MachineTest, DrivesAreFoldersOrLinksNamedByLetter) {

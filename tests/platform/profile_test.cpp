@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "machine_fixture.h"
 #include "platform/profile_file.h"
@@ -194,6 +197,59 @@ TEST_F(ProfileFiles, APlantedLinkIsReplacedNotWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(Ini()));
   EXPECT_EQ(ReadHostFile(Ini()), "[Settings]\r\nInstallPath=C:\\New\r\n");
   EXPECT_EQ(ReadHostFile(Tmp() / "elsewhere.ini"), "[Settings]\r\nInstallPath=C:\\Old\r\n");
+}
+
+// A link planted at the record's name is no file: the write makes a new record in its place and
+// neither reads nor writes what the link points to.
+TEST_F(ProfileFiles, ALinkAtTheNameIsNoFileWhenWriting) {
+  const fs::path secret = Tmp() / "private";
+  const std::string secretBytes = "[Secret]\r\nToken=hunter2\r\n";
+  WriteHostFile(secret, secretBytes);
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(secret, Ini());
+  ASSERT_TRUE(
+      M().WriteProfileString("C:\\WINDOWS\\ferravin.ini", "Settings", "InstallPath", "C:\\New")
+          .ok());
+  EXPECT_EQ(ReadHostFile(secret), secretBytes);
+  EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Ini())));
+  EXPECT_EQ(ReadHostFile(Ini()), "[Settings]\r\nInstallPath=C:\\New\r\n");
+  EXPECT_FALSE(HasTempFiles());
+}
+
+// A profile file that is no regular file (a FIFO, or a link to one) is never waited on: it reads
+// as an absent file, and a write puts a new file in its place.
+TEST_F(ProfileFiles, AFifoIsNeverWaitedOn) {
+  ASSERT_EQ(mkfifo((Tmp() / "fifo").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"fifo", [&] { ASSERT_EQ(mkfifo(Ini().c_str(), 0600), 0); }},
+      {"link to a fifo", [&] { fs::create_symlink(Tmp() / "fifo", Ini()); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Ini());
+    c.plant();
+    const int result = platform_test::RunInChildWithAlarm(
+        [&] {
+          if (M().ReadProfileString("C:\\WINDOWS\\ferravin.ini", "Settings", "InstallPath")) {
+            return 1;
+          }
+          if (!M().WriteProfileString("C:\\WINDOWS\\ferravin.ini", "Settings", "InstallPath",
+                                      "C:\\FV")
+                   .ok()) {
+            return 2;
+          }
+          return 0;
+        },
+        10);
+    EXPECT_EQ(result, 0) << c.what;
+    // (A FIFO left in place would block the check's own read.)
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Ini()))) << c.what;
+    EXPECT_EQ(ReadHostFile(Ini()), "[Settings]\r\nInstallPath=C:\\FV\r\n") << c.what;
+    EXPECT_EQ(fs::status(Tmp() / "fifo").type(), fs::file_type::fifo);
+  }
 }
 
 TEST_F(ProfileFiles, DiskFullLeavesTheOldFile) {

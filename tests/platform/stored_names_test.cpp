@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "machine_fixture.h"
 
@@ -104,6 +105,24 @@ TEST_F(StoredNames, SeeTheMachinesOwnChanges) {
   EXPECT_EQ(Full("C:\\Games\\COPY7.TXT"), "C:\\Games\\COPY7.TXT");
   ASSERT_TRUE(M().MakeDirectory("C:\\Games\\Sub").ok());
   EXPECT_EQ(M().MakeDirectory("C:\\Games\\SUB").error, 75);
+}
+
+// Names looked up in several folders at once, each kept: a change in any of them is seen by the
+// next lookup there, however the lookups alternate.
+TEST_F(StoredNames, SeeChangesInEachOfSeveralFolders) {
+  const std::vector<std::string> folders = {"One", "Two", "Three", "Four", "Five", "Six"};
+  for (const auto& folder : folders) fs::create_directory(DriveHost('c') / folder);
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& folder : folders) {
+      const fs::path host = DriveHost('c') / folder;
+      const std::string path = "C:\\" + folder + "\\file.txt";
+      const std::string spelling = round % 2 ? "FILE.txt" : "file.TXT";
+      WriteHostFile(host / spelling, "x");
+      EXPECT_EQ(Full(path), "C:\\" + folder + "\\" + spelling) << folder << " " << round;
+      fs::remove(host / spelling);
+      EXPECT_EQ(Full(path), "C:\\" + folder + "\\file.txt") << folder << " " << round;
+    }
+  }
 }
 
 // A child process inherits the machine and its watch on the host: a change that the child looks

@@ -158,10 +158,10 @@ TEST_F(PathResolution, DotDotIsResolvedByNameNotThroughLinks) {
 TEST_F(PathResolution, PicksOneStoredNameWhenTwoDifferOnlyInCase) {
   fs::create_directory(DriveHost('c') / "Data");
   fs::create_directory(DriveHost('c') / "DATA");
-  EXPECT_EQ(M().FullPath("C:\\Data").value, "C:\\Data");  // the exact name when it exists
-  EXPECT_EQ(M().FullPath("C:\\DATA").value, "C:\\DATA");
-  EXPECT_EQ(M().FullPath("C:\\data").value, "C:\\DATA");  // else the first in byte order
-  EXPECT_EQ(M().FullPath("C:\\dAtA").value, "C:\\DATA");
+  // The first in byte order of the host names, whatever the spelling, the other one included.
+  for (const char* spelling : {"C:\\Data", "C:\\DATA", "C:\\data", "C:\\dAtA"}) {
+    EXPECT_EQ(M().FullPath(spelling).value, "C:\\DATA") << spelling;
+  }
 }
 
 TEST_F(PathResolution, MatchesAccentedNamesInAnyCase) {

@@ -1,0 +1,152 @@
+// Folders of the emulated machine opened once: a descriptor of the host folder, and every entry
+// looked up, deleted, copied and changed relative to it (openat, fstatat, unlinkat), by one name
+// that is never parsed as a path.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_descriptor.h"
+#include "platform/file_ops.h"
+#include "platform/forwarding_platform.h"
+#include "platform/host_names.h"
+#include "platform/machine_impl.h"
+#include "platform/codepage.h"
+#include "platform/windows_path.h"
+
+namespace platform {
+namespace {
+
+bool IsReadOnly(const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0;
+}
+
+// The error number of a failed look at an entry that must be there.
+int EntryError(int err) {
+  return err == ENOENT || err == ENOTDIR ? kFileNotFound : ErrorFromErrno(err);
+}
+
+class MachineFolder final : public Folder {
+ public:
+  MachineFolder(std::string path, FileDescriptor fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+
+  const std::string& Path() const override { return path_; }
+
+  Result<std::vector<std::string>> Files() override {
+    using R = Result<std::vector<std::string>>;
+    auto entries = ListHostDirectoryAt(fd_.get());
+    if (!entries.ok()) return R::Fail(entries.error);
+    std::vector<std::string> names;
+    for (auto& entry : entries.value) {
+      if (entry.kind == EntryKind::kFile) names.push_back(std::move(entry.name));
+    }
+    SortIgnoringCase(names);
+    return R::Of(std::move(names));
+  }
+
+  Status DeleteFile(const std::string& name) override {
+    auto entry = Entry(name);
+    if (!entry.ok()) return Status{entry.error};
+    struct stat st;
+    if (fstatat(fd_.get(), entry.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Status{EntryError(errno)};
+    }
+    if (S_ISDIR(st.st_mode)) return Status{kFileNotFound};  // not a file
+    if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
+    // unlinkat never follows a link, and never removes a folder without AT_REMOVEDIR.
+    if (unlinkat(fd_.get(), entry.value.c_str(), 0) != 0) {
+      return Status{errno == EISDIR ? kFileNotFound : EntryError(errno)};
+    }
+    return Status{};
+  }
+
+  Status CopyFile(const std::string& name, Folder& target) override {
+    auto* to = dynamic_cast<MachineFolder*>(&ForwardingFolder::Innermost(target));
+    if (!to) return Status{kDeviceIoError};  // a folder of another platform
+    auto entry = Entry(name);
+    if (!entry.ok()) return Status{entry.error};
+    HostSource in;
+    in.fd.Reset(
+        openat(fd_.get(), entry.value.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!in.fd.valid()) return Status{EntryError(errno)};
+    if (fstat(in.fd.get(), &in.status) != 0) return Status{ErrorFromErrno(errno)};
+    if (!S_ISREG(in.status.st_mode)) return Status{kPathFileAccess};
+
+    // The target entry in its stored spelling, or a new one with the name as given.
+    auto targetEntry = to->Entry(name);
+    if (!targetEntry.ok() && targetEntry.error != kFileNotFound) return Status{targetEntry.error};
+    if (!targetEntry.ok()) targetEntry = HostName(name);
+    if (!targetEntry.ok()) return Status{targetEntry.error};
+    struct stat st;
+    if (fstatat(to->fd_.get(), targetEntry.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISDIR(st.st_mode)) return Status{kPathFileAccess};
+      // As on Windows, a read-only file is not overwritten.
+      if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
+    }
+    return CopyHostFileAt(in, to->fd_.get(), targetEntry.value);
+  }
+
+  Status SetNormalAttributes(const std::string& name) override {
+    auto entry = Entry(name);
+    if (!entry.ok()) return Status{entry.error};
+    struct stat st;
+    if (fstatat(fd_.get(), entry.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return Status{EntryError(errno)};
+    }
+    // A link has no attributes of its own, and what it points to is not ours to change. Hidden
+    // (a leading dot) is part of the name and stays; there are no system or archive attributes.
+    if (S_ISLNK(st.st_mode) || !IsReadOnly(st)) return Status{};
+    // Should the entry have become a link since, the change fails rather than pass through it.
+    if (fchmodat(fd_.get(), entry.value.c_str(), (st.st_mode & 07777) | S_IWUSR,
+                 AT_SYMLINK_NOFOLLOW) != 0) {
+      return Status{ErrorFromErrno(errno)};
+    }
+    return Status{};
+  }
+
+ private:
+  // The host name of the folder's entry that name stands for: 52 for a name Windows cannot hold
+  // as it stands, 53 when no entry matches.
+  Result<std::string> Entry(const std::string& name) {
+    using R = Result<std::string>;
+    if (!IsMachineName(name)) return R::Fail(kBadFileName);
+    auto hostName = HostName(name);
+    if (!hostName.ok()) return hostName;
+    // A name that exists as given is the entry when no other spelling of it comes first.
+    struct stat st;
+    if (SpelledFirstOfItsCases(name) &&
+        fstatat(fd_.get(), hostName.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      return hostName;
+    }
+    int error = 0;
+    auto found = FindHostEntry(fd_.get(), name, error);
+    if (error != 0) return R::Fail(ErrorFromErrno(error));
+    if (!found) return R::Fail(kFileNotFound);
+    return R::Of(std::move(*found));
+  }
+
+  std::string path_;
+  FileDescriptor fd_;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<Folder>> MachineImpl::OpenFolder(const std::string& path) {
+  using R = Result<std::shared_ptr<Folder>>;
+  auto location = Locate(path);
+  if (!location.ok()) return R::Fail(location.error);
+  // Every link on the path, the last name's included, is followed here and never again.
+  const char* host = location.value.host.c_str();
+  FileDescriptor fd(open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  // A folder that may be passed but not read still has entries that can be named.
+  if (!fd.valid() && errno == EACCES) fd.Reset(open(host, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
+    const int err = errno;
+    return R::Fail(err == ENOENT || err == ENOTDIR ? kPathNotFound : ErrorFromErrno(err));
+  }
+  std::string full = FormatWindowsPath({location.value.drive, location.value.names});
+  return R::Of(std::make_shared<MachineFolder>(std::move(full), std::move(fd)));
+}
+
+}  // namespace platform
