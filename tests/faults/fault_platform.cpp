@@ -60,6 +60,16 @@ Result<std::vector<std::string>> FaultPlatform::Files(const std::string& path) {
   return ForwardingPlatform::Files(path);
 }
 
+Result<std::shared_ptr<platform::Folder>> FaultPlatform::OpenFolder(const std::string& path) {
+  if (Fails("OpenFolder", path, FailureForm::kError)) {
+    return ErrorResult<std::shared_ptr<platform::Folder>>();
+  }
+  auto folder = ForwardingPlatform::OpenFolder(path);
+  if (!folder.ok()) return folder;
+  return Result<std::shared_ptr<platform::Folder>>::Of(
+      std::make_shared<FaultFolder>(std::move(folder.value), *this));
+}
+
 Status FaultPlatform::CopyFile(const std::string& source, const std::string& target) {
   if (Fails("CopyFile", target, FailureForm::kError)) return Error();
   return ForwardingPlatform::CopyFile(source, target);
@@ -137,6 +147,36 @@ Status FaultPlatform::CreateShellLink(const std::string& folder, const std::stri
                                       const std::string& target, const std::string& arguments) {
   if (Fails("CreateShellLink", caption, FailureForm::kError)) return Error();
   return ForwardingPlatform::CreateShellLink(folder, caption, target, arguments);
+}
+
+std::string FaultFolder::Entry(const std::string& name) const {
+  const std::string& folder = Path();
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + "\\" + name;
+}
+
+Result<std::vector<std::string>> FaultFolder::Files() {
+  if (faults_.Fails("Folder::Files", Path(), FailureForm::kError)) {
+    return faults_.ErrorResult<std::vector<std::string>>();
+  }
+  return ForwardingFolder::Files();
+}
+
+Status FaultFolder::DeleteFile(const std::string& name) {
+  if (faults_.Fails("Folder::DeleteFile", Entry(name), FailureForm::kError)) return faults_.Error();
+  return ForwardingFolder::DeleteFile(name);
+}
+
+Status FaultFolder::CopyFile(const std::string& name, platform::Folder& target) {
+  if (faults_.Fails("Folder::CopyFile", Entry(name), FailureForm::kError)) return faults_.Error();
+  return ForwardingFolder::CopyFile(name, target);
+}
+
+Status FaultFolder::SetNormalAttributes(const std::string& name) {
+  if (faults_.Fails("Folder::SetNormalAttributes", Entry(name), FailureForm::kError)) {
+    return faults_.Error();
+  }
+  return ForwardingFolder::SetNormalAttributes(name);
 }
 
 }  // namespace faults

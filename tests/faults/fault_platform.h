@@ -1,5 +1,6 @@
-// A platform double for fault campaigns: counts every platform call, logs its name and first
-// argument, and makes one chosen call fail without doing its work. A call that returns a Status
+// A platform double for fault campaigns: counts every platform call, and every call on a folder
+// that it opened, logs its name and first argument, and makes one chosen call fail without doing
+// its work. A call that returns a Status
 // or Result fails with the chosen error number; a call that returns a plain value fails by
 // returning what the system gives when it cannot answer (no drives, no directory, no value). The
 // calls that cannot fail on any system (the current drive, the program's folder, the version)
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ class FaultPlatform : public platform::ForwardingPlatform {
   platform::Result<std::string> ExistingDirectory(const std::string& path) override;
   platform::Result<std::vector<std::string>> Subdirectories(const std::string& path) override;
   platform::Result<std::vector<std::string>> Files(const std::string& path) override;
+  // The folder comes wrapped, so that its calls are counted and failed as the platform's.
+  platform::Result<std::shared_ptr<platform::Folder>> OpenFolder(const std::string& path) override;
   platform::Status CopyFile(const std::string& source, const std::string& target) override;
   platform::Status DeleteFile(const std::string& path) override;
   platform::Status MakeDirectory(const std::string& path) override;
@@ -71,6 +75,7 @@ class FaultPlatform : public platform::ForwardingPlatform {
                                    const std::string& arguments) override;
 
  private:
+  friend class FaultFolder;
   static constexpr std::size_t kCallLimit = 100'000;
 
   // Logs the call; true when this call is to fail.
@@ -85,6 +90,22 @@ class FaultPlatform : public platform::ForwardingPlatform {
   const std::size_t failAt_;
   const int error_;
   bool injected_ = false;
+};
+
+// A folder opened through FaultPlatform: each call is one call of the platform's count.
+class FaultFolder : public platform::ForwardingFolder {
+ public:
+  FaultFolder(std::shared_ptr<platform::Folder> target, FaultPlatform& faults)
+      : ForwardingFolder(std::move(target)), faults_(faults) {}
+
+  platform::Result<std::vector<std::string>> Files() override;
+  platform::Status DeleteFile(const std::string& name) override;
+  platform::Status CopyFile(const std::string& name, platform::Folder& target) override;
+  platform::Status SetNormalAttributes(const std::string& name) override;
+
+ private:
+  std::string Entry(const std::string& name) const;
+  FaultPlatform& faults_;
 };
 
 }  // namespace faults
