@@ -186,7 +186,9 @@ FileListBox::FileListBox(std::string name, Rect rect, int tabIndex, Host& host)
     : Control(ControlKind::FileList, std::move(name), -1, rect, tabIndex, false), host_(host) {}
 
 void FileListBox::SetPath(const std::string& path) {
-  names_ = host_.Files(path);
+  OpenedFolder folder = host_.OpenFolder(path);
+  names_ = host_.Files(folder);
+  folder_ = std::move(folder);
   path_ = path;
   listIndex = -1;
 }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace host {
+#include "host/host.h"
 
-class Host;
+namespace host {
 
 struct Rect {
   int left = 0;
@@ -257,8 +257,10 @@ class FileListBox : public Control {
   FileListBox(std::string name, Rect rect, int tabIndex, Host& host);
 
   const std::string& Path() const { return path_; }
-  // Throws HostError when the folder cannot be listed.
+  // Opens the folder and takes its names; throws HostError when it cannot be listed.
   void SetPath(const std::string& path);
+  // The folder as it was opened when the path was set: its files are worked on relative to it.
+  OpenedFolder& Folder() { return folder_; }
   // Counts and indexes in 32 bits: a folder of more than 32,767 files is listed whole.
   std::int32_t ListCount() const { return static_cast<std::int32_t>(names_.size()); }
   std::int32_t listIndex = -1;
@@ -269,6 +271,7 @@ class FileListBox : public Control {
  private:
   Host& host_;
   std::string path_;
+  OpenedFolder folder_;
   std::vector<std::string> names_;
 };
 

@@ -14,9 +14,8 @@ int Host::ShowMessage(const std::string& text, int flags, const std::optional<st
 }
 
 void Host::CopyFile(const std::string& source, const std::string& target) {
-  platform::Status status = platform_.CopyFile(source, target);
-  // A missing source is the file the user needs to hear about; anything else concerns the target.
-  Check(status, status.error == platform::kFileNotFound ? source : target);
+  const platform::Status status = platform_.CopyFile(source, target);
+  Check(status, status.atSource ? source : target);
 }
 
 void Host::DeleteFile(const std::string& path) {
@@ -38,6 +37,50 @@ void Host::ChangeDrive(const std::string& text) {
 
 void Host::SetNormalAttributes(const std::string& path) {
   Check(platform_.SetNormalAttributes(path), path);
+}
+
+namespace {
+
+// folder + "\\" + name, without doubling the backslash of a drive's root.
+std::string InFolder(const OpenedFolder& folder, const std::string& name) {
+  const std::string& path = folder.Path();
+  if (!path.empty() && path.back() == '\\') return path + name;
+  return path + "\\" + name;
+}
+
+}  // namespace
+
+OpenedFolder Host::OpenFolder(const std::string& path) {
+  auto opened = platform_.OpenFolder(path);
+  Check({opened.error}, path);
+  OpenedFolder folder;
+  folder.folder_ = std::move(opened.value);
+  folder.path_ = path;
+  return folder;
+}
+
+std::vector<std::string> Host::Files(OpenedFolder& folder) {
+  if (!folder.folder_) throw HostError{kPathNotFound, folder.Path()};
+  auto files = folder.folder_->Files();
+  Check({files.error}, folder.Path());
+  return std::move(files.value);
+}
+
+void Host::CopyFile(OpenedFolder& source, const std::string& name, OpenedFolder& target) {
+  if (!source.folder_) throw HostError{kPathNotFound, InFolder(source, name)};
+  if (!target.folder_) throw HostError{kPathNotFound, InFolder(target, name)};
+  const platform::Status status = source.folder_->CopyFile(name, *target.folder_);
+  Check(status, status.atSource ? InFolder(source, name) : InFolder(target, name));
+}
+
+void Host::DeleteFile(OpenedFolder& folder, const std::string& name) {
+  if (!folder.folder_) throw HostError{kPathNotFound, InFolder(folder, name)};
+  Check(folder.folder_->DeleteFile(name), InFolder(folder, name));
+}
+
+void Host::SetNormalAttributes(OpenedFolder& folder, const std::string& name) {
+  if (!folder.folder_) throw HostError{kPathNotFound, InFolder(folder, name)};
+  Check(folder.folder_->SetNormalAttributes(name), InFolder(folder, name));
 }
 
 std::string Host::ProgramDirectory() {

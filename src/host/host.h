@@ -4,6 +4,7 @@
 // the error number; borrows the platform and the window services.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace platform {
 class Platform;
+class Folder;
 }  // namespace platform
 
 namespace host {
@@ -22,6 +24,20 @@ inline constexpr const char* kApplicationTitle = "Ferravin Vorns Setup for Windo
 struct DriveInfo {
   char letter = 'C';  // upper case
   std::string label;  // volume label, empty when none
+};
+
+// A folder opened once (Host::OpenFolder): the files named in it are listed, copied and deleted
+// relative to it, so a folder moved away and replaced by a link meanwhile cannot redirect the
+// work. Empty until opened.
+class OpenedFolder {
+ public:
+  // The path it was opened by.
+  const std::string& Path() const { return path_; }
+
+ private:
+  friend class Host;
+  std::shared_ptr<platform::Folder> folder_;
+  std::string path_;
 };
 
 class Host {
@@ -46,6 +62,14 @@ class Host {
   // Makes the drive of the first letter current.
   void ChangeDrive(const std::string& text);
   void SetNormalAttributes(const std::string& path);
+
+  // The same, for files named in folders opened once. A failure names the file whose operation
+  // failed: for a copy, the source when it is the source that cannot be read.
+  OpenedFolder OpenFolder(const std::string& path);
+  std::vector<std::string> Files(OpenedFolder& folder);
+  void CopyFile(OpenedFolder& source, const std::string& name, OpenedFolder& target);
+  void DeleteFile(OpenedFolder& folder, const std::string& name);
+  void SetNormalAttributes(OpenedFolder& folder, const std::string& name);
 
   int ErrorNumber() const { return error_; }
   void ClearError() { error_ = 0; }

@@ -12,13 +12,15 @@ void CopyPayload(app::FrmMain& form) {
   std::int16_t step = 0;
   if (count > 0) step = static_cast<std::int16_t>(200 / count);
 
+  // The target folder is opened once and every file is copied from the payload folder as start-up
+  // opened it into this one, so neither can be redirected while the copy runs.
+  host::OpenedFolder target = host.OpenFolder(form.TargetPath);
   for (std::int32_t index = 0; index < count; ++index) {
     form.File1.listIndex = index;
     const std::string name = form.File1.FileName();
-    const std::string target = form.TargetPath + "\\" + name;
     // No handler: a failed copy stops the install at this file and ends the program.
-    host.CopyFile(form.SourceDir + "\\" + name, target);
-    host.SetNormalAttributes(target);
+    host.CopyFile(form.File1.Folder(), name, target);
+    host.SetNormalAttributes(target, name);
     form.lblBar.SetWidth(form.lblBar.Bounds().width + step);
     // Draw the grown bar now; this takes no user input, so no other event can run.
     host.Window().Repaint();

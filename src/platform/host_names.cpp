@@ -121,14 +121,23 @@ std::optional<std::string> ScanForStoredName(const std::filesystem::path& dir,
   return std::move(match->stored);
 }
 
-std::optional<std::string> FindHostEntry(int dirFd, const std::string& name, int& error) {
+std::unordered_map<std::string, std::string> HostEntriesByUpperName(int dirFd, int& error) {
   error = 0;
+  std::unordered_map<std::string, std::string> byUpper;
   DirHandle d = OpenStreamAt(dirFd, error);
-  if (!d) return std::nullopt;
-  std::size_t entries = 0;
-  auto match = Scan(d.get(), name, entries);
-  if (!match) return std::nullopt;
-  return std::move(match->host);
+  if (!d) return byUpper;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(d.get());
+    if (!entry) break;
+    if (IsDotOrDotDot(entry->d_name)) continue;
+    auto stored = VisibleName(entry->d_name);
+    if (!stored) continue;
+    auto [it, added] = byUpper.try_emplace(UpperCp1252(*stored), entry->d_name);
+    if (!added && entry->d_name < it->second) it->second = entry->d_name;
+  }
+  error = errno;
+  return byUpper;
 }
 
 Result<std::vector<HostEntry>> ListHostDirectory(const std::filesystem::path& dir) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/status.h"
@@ -24,9 +25,9 @@ Result<std::string> HostName(const std::string& name);
 std::optional<std::string> ScanForStoredName(const std::filesystem::path& dir,
                                              const std::string& name, std::size_t& entries);
 
-// The same lookup in the folder open as dirFd (which is not moved or closed): the host name
-// (UTF-8) of the entry, nothing when none matches. error: errno when the folder cannot be read.
-std::optional<std::string> FindHostEntry(int dirFd, const std::string& name, int& error);
+// Every entry of the folder open as dirFd that a machine name can reach, hidden ones included:
+// by upper-case stored name, the host name first in byte order; errno in error on failure.
+std::unordered_map<std::string, std::string> HostEntriesByUpperName(int dirFd, int& error);
 
 enum class EntryKind { kFile, kDirectory, kOther };
 

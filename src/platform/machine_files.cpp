@@ -43,13 +43,13 @@ Result<std::vector<std::string>> MachineImpl::Files(const std::string& path) {
 
 Status MachineImpl::CopyFile(const std::string& source, const std::string& target) {
   auto from = Locate(source);
-  if (!from.ok()) return Status{from.error};
+  if (!from.ok()) return SourceFailure(from.error);
   HostSource in = OpenHostSource(from.value.host);
   if (in.error != 0) {
-    return Status{in.error == ENOENT ? MissingError(from.value.host, kFileNotFound)
-                                     : ErrorFromErrno(in.error)};
+    return SourceFailure(in.error == ENOENT ? MissingError(from.value.host, kFileNotFound)
+                                            : ErrorFromErrno(in.error));
   }
-  if (!S_ISREG(in.status.st_mode)) return Status{kPathFileAccess};
+  if (!S_ISREG(in.status.st_mode)) return SourceFailure(kPathFileAccess);
 
   auto to = Locate(target);
   if (!to.ok()) return Status{to.error};

@@ -6,13 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <unordered_map>
 
+#include "platform/codepage.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_ops.h"
 #include "platform/forwarding_platform.h"
 #include "platform/host_names.h"
 #include "platform/machine_impl.h"
-#include "platform/codepage.h"
 #include "platform/windows_path.h"
 
 namespace platform {
@@ -58,6 +60,7 @@ class MachineFolder final : public Folder {
     if (unlinkat(fd_.get(), entry.value.c_str(), 0) != 0) {
       return Status{errno == EISDIR ? kFileNotFound : EntryError(errno)};
     }
+    Removed(name);
     return Status{};
   }
 
@@ -65,13 +68,13 @@ class MachineFolder final : public Folder {
     auto* to = dynamic_cast<MachineFolder*>(&ForwardingFolder::Innermost(target));
     if (!to) return Status{kDeviceIoError};  // a folder of another platform
     auto entry = Entry(name);
-    if (!entry.ok()) return Status{entry.error};
+    if (!entry.ok()) return SourceFailure(entry.error);
     HostSource in;
     in.fd.Reset(
         openat(fd_.get(), entry.value.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!in.fd.valid()) return Status{EntryError(errno)};
-    if (fstat(in.fd.get(), &in.status) != 0) return Status{ErrorFromErrno(errno)};
-    if (!S_ISREG(in.status.st_mode)) return Status{kPathFileAccess};
+    if (!in.fd.valid()) return SourceFailure(EntryError(errno));
+    if (fstat(in.fd.get(), &in.status) != 0) return SourceFailure(ErrorFromErrno(errno));
+    if (!S_ISREG(in.status.st_mode)) return SourceFailure(kPathFileAccess);
 
     // The target entry in its stored spelling, or a new one with the name as given.
     auto targetEntry = to->Entry(name);
@@ -84,7 +87,9 @@ class MachineFolder final : public Folder {
       // As on Windows, a read-only file is not overwritten.
       if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
     }
-    return CopyHostFileAt(in, to->fd_.get(), targetEntry.value);
+    const Status copied = CopyHostFileAt(in, to->fd_.get(), targetEntry.value);
+    if (copied.ok()) to->Made(name, targetEntry.value);
+    return copied;
   }
 
   Status SetNormalAttributes(const std::string& name) override {
@@ -113,21 +118,47 @@ class MachineFolder final : public Folder {
     if (!IsMachineName(name)) return R::Fail(kBadFileName);
     auto hostName = HostName(name);
     if (!hostName.ok()) return hostName;
-    // A name that exists as given is the entry when no other spelling of it comes first.
-    struct stat st;
-    if (SpelledFirstOfItsCases(name) &&
-        fstatat(fd_.get(), hostName.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      return hostName;
+    if (!names_) {
+      // A name that exists as given is the entry when no other spelling of it comes first.
+      struct stat st;
+      if (SpelledFirstOfItsCases(name) &&
+          fstatat(fd_.get(), hostName.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return hostName;
+      }
+      int error = 0;
+      names_ = HostEntriesByUpperName(fd_.get(), error);
+      if (error != 0) {
+        names_.reset();
+        return R::Fail(ErrorFromErrno(error));
+      }
     }
-    int error = 0;
-    auto found = FindHostEntry(fd_.get(), name, error);
-    if (error != 0) return R::Fail(ErrorFromErrno(error));
-    if (!found) return R::Fail(kFileNotFound);
-    return R::Of(std::move(*found));
+    auto found = names_->find(UpperCp1252(name));
+    if (found != names_->end()) return R::Of(found->second);
+    // Made since the folder was read, by another program: found as spelled.
+    struct stat st;
+    if (fstatat(fd_.get(), hostName.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return R::Fail(kFileNotFound);
+    }
+    Made(name, hostName.value);
+    return hostName;
+  }
+
+  // What this folder made or removed itself, so that its names stay in step.
+  void Made(const std::string& name, const std::string& hostName) {
+    if (names_) names_->try_emplace(UpperCp1252(name), hostName);
+  }
+  void Removed(const std::string& name) {
+    if (names_) names_->erase(UpperCp1252(name));
   }
 
   std::string path_;
   FileDescriptor fd_;
+  // The folder's entries by upper-case name, read once, when a name is first looked up that the
+  // exact spelling cannot answer, and kept in step with what this folder does itself: a large
+  // folder is read once, not once a name. A name another program makes meanwhile is still found
+  // as spelled; made in another letter case, at worst it gets a twin in ours, and nothing is lost
+  // or overwritten.
+  std::optional<std::unordered_map<std::string, std::string>> names_;
 };
 
 }  // namespace

@@ -29,8 +29,15 @@ int ErrorFromErrno(int err);
 
 struct [[nodiscard]] Status {
   int error = kOk;
+  // For a copy: the failure concerns the source (missing, unreadable, not a file), not the target.
+  bool atSource = false;
   bool ok() const { return error == kOk; }
 };
+
+// A copy's failure that concerns its source.
+inline Status SourceFailure(int error) {
+  return Status{error, true};
+}
 
 template <class T>
 struct [[nodiscard]] Result {

@@ -165,8 +165,9 @@ void StoredNames::Refresh() {
         Clear();
         return;
       }
+      const int watch = event.wd;
       auto folder = std::find_if(kept_.begin(), kept_.end(),
-                                 [&](const Folder& f) { return f.watch == event.wd; });
+                                 [watch](const Folder& f) { return f.watch == watch; });
       if (folder == kept_.end()) continue;  // a folder no longer kept
       if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) {
         kept_.erase(folder);

@@ -45,12 +45,6 @@ bool IsPayloadName(const NameSet& payload, const std::string& name) {
   return payload.contains(host::UpperCase(name));
 }
 
-// folder + "\" + name, without doubling the backslash of a drive's root.
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '\\') return folder + name;
-  return folder + "\\" + name;
-}
-
 bool IsBareDrive(const std::string& path) {
   return path.size() == 2 && path[1] == ':';
 }
@@ -85,7 +79,8 @@ void DeleteFolderFiles(app::FrmMain& form, const std::string& folder, const Name
     const std::string name = form.File1.FileName();
     // Only the files the install puts there: the user's own files (saved games, notes) stay.
     if (!IsPayloadName(payload, name)) continue;
-    form.host.DeleteFile(JoinPath(folder, name));
+    // The entry that was listed, in the folder as it was opened: never a path parsed anew.
+    form.host.DeleteFile(form.File1.Folder(), name);
   }
 }
 
@@ -96,7 +91,7 @@ void DeleteShortcuts(app::FrmMain& form, const std::string& folder) {
     form.File1.listIndex = index;
     const std::string name = form.File1.FileName();
     if (!IsShortcut(name)) continue;
-    form.host.DeleteFile(JoinPath(folder, name));
+    form.host.DeleteFile(form.File1.Folder(), name);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "fuzz_support.h"
 #include "platform/codepage.h"
 #include "platform/host_names.h"
+#include "platform/windows_path.h"
 
 namespace {
 
@@ -156,13 +157,16 @@ void CheckListing(const std::string& host) {
   Require(fd >= 0, "the host file cannot be made", host);
   close(fd);
   const auto name = platform::Utf8ToCp1252Exact(host);
-  const bool mustShow = name && host[0] != '.' && !HoldsRefusedCharacter(*name);
+  // Shown exactly when Windows can hold the name; anything else is invisible to the machine.
+  const bool mustShow = name && host[0] != '.' && platform::IsMachineName(*name);
 
   const auto listing = platform::ListHostDirectory(folder.path);
   Require(listing.ok() && listing.value.size() <= 1, "the folder does not list", host);
   if (!listing.value.empty()) {
     Require(name && listing.value[0].name == *name, "listed under another name", host);
     Require(host[0] != '.', "a hidden name listed", host);
+    Require(platform::IsMachineName(*name) && !HoldsRefusedCharacter(*name),
+            "a name Windows cannot hold listed", host);
     Require(listing.value[0].kind == platform::EntryKind::kFile, "a file not listed as one", host);
   }
   Require(!mustShow || listing.value.size() == 1, "a plain name not listed", host);

@@ -162,6 +162,23 @@ TEST(PayloadCopy, AFileGoneSinceStartUpStopsTheInstallAtThatFile) {
   EXPECT_FALSE(f.machine.Exists("C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns"));
 }
 
+// The box names the file whose operation failed: the source when the payload folder went away
+// since start-up (a copy that cannot read its source is no fault of the target).
+TEST(PayloadCopy, APayloadFolderGoneSinceStartUpIsNamedInTheErrorBox) {
+  SetupFixture f;
+  f.Start();
+  fs::remove_all(f.machine.SetupHostDir() / "win32");
+  testing_support::PressInstall(f);
+
+  ASSERT_TRUE(f.Ended());
+  ASSERT_EQ(f.window.boxes.size(), 1u);
+  const auto& box = f.window.boxes[0];
+  EXPECT_NE(box.text.find("D:\\SETUP\\win32\\FERRAVIN.EXE"), std::string::npos) << box.text;
+  EXPECT_EQ(box.text.find(kTarget), std::string::npos) << box.text;
+  EXPECT_TRUE(FolderEntries(f.machine.Host(kTarget)).empty());
+  EXPECT_FALSE(f.machine.Exists(kRecord));
+}
+
 TEST(RuntimeLibrary, NoneBesideTheSetupIsPassedOverInSilence) {
   MachineOptions options;
   options.runtimeLibrary = false;

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -149,11 +152,22 @@ TEST(Removal, ARecordedFolderThatIsGoneWarnsDeletesNothingAndIsOfferedAgain) {
 // A step that fails leaves the sequence at once: the files after it, the record and the
 // shortcuts stay, and only the warning is shown.
 TEST(Removal, AFileThatCannotBeDeletedStopsTheRemovalThere) {
+  // Every folder the removal opens refuses to delete README.TXT.
+  struct LockedFolder : platform::ForwardingFolder {
+    using ForwardingFolder::ForwardingFolder;
+    platform::Status DeleteFile(const std::string& name) override {
+      if (name == "README.TXT") return {platform::kPermissionDenied};
+      return ForwardingFolder::DeleteFile(name);
+    }
+  };
   struct LockedReadMe : platform::ForwardingPlatform {
     using ForwardingPlatform::ForwardingPlatform;
-    platform::Status DeleteFile(const std::string& path) override {
-      if (path.ends_with("\\README.TXT")) return {platform::kPermissionDenied};
-      return ForwardingPlatform::DeleteFile(path);
+    platform::Result<std::shared_ptr<platform::Folder>> OpenFolder(
+        const std::string& path) override {
+      auto opened = ForwardingPlatform::OpenFolder(path);
+      if (!opened.ok()) return opened;
+      return platform::Result<std::shared_ptr<platform::Folder>>::Of(
+          std::make_shared<LockedFolder>(opened.value));
     }
   };
   TempMachine machine;
@@ -382,6 +396,75 @@ TEST(Removal, AFolderOfMoreThan32767FilesIsWorkedThroughWhole) {
     EXPECT_FALSE(f.machine.Exists(std::string(kGame) + "\\" + name));
   EXPECT_TRUE(f.machine.Exists(std::string(kGame) + "\\SAVE32799.SAV"));
   EXPECT_EQ(std::distance(fs::directory_iterator(game), fs::directory_iterator()), 32'800);
+}
+
+// Host names that no Windows path can hold are never listed, so they are never deleted, and a
+// deletion never parses "folder\name" anew: such a name cannot reach files elsewhere.
+TEST(Removal, HostNamesWithBackslashesCannotReachOtherFiles) {
+  SetupFixture f;
+  PlantInstall(f.machine);
+  f.machine.WriteFile("C:\\WINDOWS\\Start Menu\\Programs\\Accessories\\Notepad.lnk", "notepad");
+  f.machine.WriteFile("C:\\DOCS\\diary-backlnk", "diary");
+  const fs::path links = f.machine.Host(kProgramFolder);
+  for (const char* name :
+       {"x\\..\\..\\Accessories\\Notepad.lnk", "x\\..\\..\\..\\..\\..\\DOCS\\diary-backlnk",
+        "FERRAVIN.EXE\\..\\x.lnk"}) {
+    std::ofstream(links / name) << "planted";
+  }
+
+  StartAndUninstall(f);
+
+  EXPECT_EQ(f.machine.Read("C:\\WINDOWS\\Start Menu\\Programs\\Accessories\\Notepad.lnk"),
+            "notepad");
+  EXPECT_EQ(f.machine.Read("C:\\DOCS\\diary-backlnk"), "diary");
+  for (const auto& link : kLinks) {
+    EXPECT_FALSE(f.machine.Exists(std::string(kProgramFolder) + "\\" + link)) << link;
+  }
+}
+
+// The removal works in the folder it opened: moved away and replaced by a link to another
+// folder between two deletions, the other folder keeps its files.
+TEST(Removal, AFolderSwappedForALinkMeanwhileDoesNotRedirectIt) {
+  struct SwappingFolder : platform::ForwardingFolder {
+    SwappingFolder(std::shared_ptr<platform::Folder> target, std::function<void()> swap)
+        : ForwardingFolder(std::move(target)), swap_(std::move(swap)) {}
+    platform::Status DeleteFile(const std::string& name) override {
+      const platform::Status status = ForwardingFolder::DeleteFile(name);
+      if (swap_) std::exchange(swap_, nullptr)();
+      return status;
+    }
+    std::function<void()> swap_;
+  };
+  struct Swapping : platform::ForwardingPlatform {
+    using ForwardingPlatform::ForwardingPlatform;
+    std::function<void()> swap;
+    platform::Result<std::shared_ptr<platform::Folder>> OpenFolder(
+        const std::string& path) override {
+      auto opened = ForwardingPlatform::OpenFolder(path);
+      if (!opened.ok() || path != kGame) return opened;
+      return platform::Result<std::shared_ptr<platform::Folder>>::Of(
+          std::make_shared<SwappingFolder>(opened.value, swap));
+    }
+  };
+  TempMachine machine;
+  PlantInstall(machine);
+  for (const auto& name : kPayload) machine.WriteFile("C:\\PRECIOUS\\" + name, "mine " + name);
+  const fs::path game = machine.Host(kGame);
+  const fs::path moved = machine.Host("C:\\MOVED");
+  Swapping swapping(machine.Machine());
+  swapping.swap = [&] {
+    fs::rename(game, moved);
+    fs::create_directory_symlink(machine.Host("C:\\PRECIOUS"), game);
+  };
+  SetupSession s(swapping);
+  s.Start();
+  PressUninstall(s);
+
+  EXPECT_TRUE(s.Ended());
+  for (const auto& name : kPayload) {
+    EXPECT_EQ(machine.Read("C:\\PRECIOUS\\" + name), "mine " + name) << name;
+    EXPECT_FALSE(fs::exists(moved / name)) << "deleted in the folder that was opened: " << name;
+  }
 }
 
 }  // namespace
