@@ -155,7 +155,8 @@ Status WriteFileAtomically(const std::filesystem::path& target, const std::strin
 
 Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes) {
   using R = Result<std::string>;
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opening a FIFO without O_NONBLOCK would wait for a writer; it is refused below instead.
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) return R::Fail(ErrorFromErrno(errno));
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return R::Fail(ErrorFromErrno(errno));

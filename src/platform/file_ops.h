@@ -36,7 +36,8 @@ Status CopyHostFile(const HostSource& source, const std::filesystem::path& targe
 Status WriteFileAtomically(const std::filesystem::path& target, const std::string& bytes,
                            std::optional<mode_t> mode = std::nullopt);
 
-// The whole content of a small regular file (at most maxBytes); 53 when missing.
+// The whole content of a small regular file (at most maxBytes); 53 when missing, 75 for a FIFO,
+// device or folder (never waited on), 57 when larger than maxBytes.
 Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 }  // namespace platform
