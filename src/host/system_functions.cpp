@@ -73,6 +73,18 @@ std::int32_t WritePrivateProfileStringA(platform::Platform& p, const std::string
   return p.WriteProfileString(ProfilePath(p, file), section, key, value).ok() ? 1 : 0;
 }
 
+bool MayReplaceWithCopy(platform::Platform& p, const std::string& source,
+                        const std::string& target) {
+  auto existing = p.FileVersion(target);
+  if (existing.error == platform::kFileNotFound) return true;
+  if (!existing.ok()) return false;
+  auto incoming = p.FileVersion(source);
+  if (!incoming.ok()) return true;
+  if (!existing.value) return true;
+  if (!incoming.value) return false;
+  return *incoming.value >= *existing.value;
+}
+
 std::int32_t RemoveDirectoryA(platform::Platform& p, const std::string& path) {
   return p.RemoveDirectory(path).ok() ? 1 : 0;
 }

@@ -43,6 +43,7 @@ class MachineImpl final : public EmulatedMachine {
   Status MakeDirectory(const std::string& path) override;
   Status RemoveDirectory(const std::string& path) override;
   Status SetNormalAttributes(const std::string& path) override;
+  Result<std::optional<std::uint64_t>> FileVersion(const std::string& path) override;
 
   // System information (machine_system.cpp)
   std::string ProgramDirectory() override;
