@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
   liblnk-utils
+  wine wine64 gcc-mingw-w64-x86-64
 )
 
 missing=()
