@@ -12,8 +12,8 @@
 #include "platform/machine_impl.h"
 #include "platform/machine_root.h"
 #include "platform/text_case.h"
-#include "platform/wine_prefix.h"
 #include "platform/windows_path.h"
+#include "platform/wine_prefix.h"
 
 namespace platform {
 namespace {

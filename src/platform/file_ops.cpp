@@ -117,8 +117,8 @@ Status CopyHostFile(const HostSource& source, const std::filesystem::path& targe
 
   // A name that is free is written in place, as cp does: O_EXCL never opens whatever stands
   // there, a planted link included. A failed copy takes its partial file away again.
-  FileDescriptor fresh(
-      open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  FileDescriptor fresh(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            S_IRUSR | S_IWUSR));
   if (fresh.valid()) {
     int err = FillCopy(source, fresh.get());
     if (err == 0) err = fresh.Close();

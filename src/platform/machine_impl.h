@@ -97,8 +97,7 @@ class MachineImpl final : public EmulatedMachine {
   // In a prefix whose system folder lies elsewhere on the host, replaces the system folder's
   // last name among the location's names by the host folder's name; gives the index of that
   // name and its Windows spelling, nothing when the location is not in the system folder.
-  std::optional<std::pair<std::size_t, std::string>> RedirectSystemFolder(
-      Location& location) const;
+  std::optional<std::pair<std::size_t, std::string>> RedirectSystemFolder(Location& location) const;
   // The host folder of a ready drive, and its status in status when given; 68 for no such
   // drive, 71 when not ready.
   Result<std::filesystem::path> DriveFolder(char letter, struct stat* status = nullptr);

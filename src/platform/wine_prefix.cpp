@@ -29,13 +29,13 @@ struct VersionName {
 
 // The names Wine accepts for a prefix's version, compared exactly as it compares them.
 constexpr VersionName kVersionNames[] = {
-    {"win20", 2, 0},     {"win30", 3, 0},     {"win31", 3, 10},     {"win95", 4, 0},
-    {"win98", 4, 10},    {"winme", 4, 90},    {"nt351", 3, 51},     {"nt40", 4, 0},
-    {"win2000", 5, 0},   {"win2k", 5, 0},     {"nt2k", 5, 0},       {"nt2000", 5, 0},
-    {"winxp", 5, 1},     {"winxp64", 5, 2},   {"win2003", 5, 2},    {"win2k3", 5, 2},
-    {"vista", 6, 0},     {"winvista", 6, 0},  {"win2008", 6, 0},    {"win2k8", 6, 0},
-    {"win2008r2", 6, 1}, {"win2k8r2", 6, 1},  {"win7", 6, 1},       {"win8", 6, 2},
-    {"win81", 6, 3},     {"win10", 10, 0},    {"win11", 10, 0},
+    {"win20", 2, 0},     {"win30", 3, 0},    {"win31", 3, 10},  {"win95", 4, 0},
+    {"win98", 4, 10},    {"winme", 4, 90},   {"nt351", 3, 51},  {"nt40", 4, 0},
+    {"win2000", 5, 0},   {"win2k", 5, 0},    {"nt2k", 5, 0},    {"nt2000", 5, 0},
+    {"winxp", 5, 1},     {"winxp64", 5, 2},  {"win2003", 5, 2}, {"win2k3", 5, 2},
+    {"vista", 6, 0},     {"winvista", 6, 0}, {"win2008", 6, 0}, {"win2k8", 6, 0},
+    {"win2008r2", 6, 1}, {"win2k8r2", 6, 1}, {"win7", 6, 1},    {"win8", 6, 2},
+    {"win81", 6, 3},     {"win10", 10, 0},   {"win11", 10, 0},
 };
 
 constexpr std::uint32_t kWindows10 = 10;  // 10.0, Wine's version when the prefix names none

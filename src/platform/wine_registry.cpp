@@ -62,8 +62,9 @@ std::string Utf16ToUtf8(const std::vector<std::uint32_t>& units) {
 std::string Utf16LeBytesToUtf8(const std::string& bytes) {
   std::vector<std::uint32_t> units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    std::uint32_t unit = static_cast<unsigned char>(bytes[i]) |
-                         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+    std::uint32_t unit =
+        static_cast<unsigned char>(bytes[i]) |
+        (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
     if (unit == 0) break;
     units.push_back(unit);
   }
@@ -97,14 +98,30 @@ std::optional<std::string> ReadEscaped(std::string_view line, std::size_t& pos, 
     char e = line[pos++];
     std::uint32_t unit = 0;
     switch (e) {
-      case 'a': unit = 7; break;
-      case 'b': unit = 8; break;
-      case 'e': unit = 27; break;
-      case 'f': unit = 12; break;
-      case 'n': unit = 10; break;
-      case 'r': unit = 13; break;
-      case 't': unit = 9; break;
-      case 'v': unit = 11; break;
+      case 'a':
+        unit = 7;
+        break;
+      case 'b':
+        unit = 8;
+        break;
+      case 'e':
+        unit = 27;
+        break;
+      case 'f':
+        unit = 12;
+        break;
+      case 'n':
+        unit = 10;
+        break;
+      case 'r':
+        unit = 13;
+        break;
+      case 't':
+        unit = 9;
+        break;
+      case 'v':
+        unit = 11;
+        break;
       case 'x': {
         int digits = 0;
         while (digits < 4 && pos < line.size() && HexDigit(line[pos]) >= 0) {
@@ -117,9 +134,8 @@ std::optional<std::string> ReadEscaped(std::string_view line, std::size_t& pos, 
       default:
         if (e >= '0' && e <= '7') {
           unit = static_cast<std::uint32_t>(e - '0');
-          for (int digits = 1; digits < 3 && pos < line.size() && line[pos] >= '0' &&
-                               line[pos] <= '7';
-               ++digits) {
+          for (int digits = 1;
+               digits < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7'; ++digits) {
             unit = unit * 8 + static_cast<std::uint32_t>(line[pos++] - '0');
           }
           break;

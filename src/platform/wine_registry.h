@@ -16,9 +16,9 @@ struct RegistryValue {
   // The registry type: 1 string, 2 expandable string, 4 double word, 3 binary, or the number
   // that a "hex(N):" or "str(N):" form names.
   std::uint32_t type = 0;
-  std::string text;  // string types, in UTF-8
+  std::string text;          // string types, in UTF-8
   std::uint32_t number = 0;  // double words
-  std::string bytes;  // binary forms
+  std::string bytes;         // binary forms
 };
 
 // The values of one key by their names, which match in any ASCII letter case. The default

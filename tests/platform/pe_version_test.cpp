@@ -44,7 +44,8 @@ TEST(PeFileVersion, GivesNothingForFilesWithoutAWellFormedVersionResource) {
       {"empty", ""},
       {"text stand-in", "This is a stand-in for the run-time library.\n"},
       {"MZ alone", "MZ"},
-      {"no PE signature", good.substr(0, kPeHeaderOffset) + "XX" + good.substr(kPeHeaderOffset + 2)},
+      {"no PE signature",
+       good.substr(0, kPeHeaderOffset) + "XX" + good.substr(kPeHeaderOffset + 2)},
   };
   PeImageOptions icon;
   icon.versionResource = false;

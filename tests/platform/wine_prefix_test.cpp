@@ -125,8 +125,9 @@ TEST_F(WinePrefixTest, A64BitPrefixGivesThe32BitSystemFolder) {
   ASSERT_NE(machine, nullptr);
   EXPECT_EQ(machine->SystemDirectory(), "C:\\windows\\system32");
 
-  ASSERT_EQ(machine->CopyFile("Z:" + tmp_.path().string() + "/lib.dll",
-                              "c:\\Windows\\System32\\MSVBVM50.DLL")
+  ASSERT_EQ(machine
+                ->CopyFile("Z:" + tmp_.path().string() + "/lib.dll",
+                           "c:\\Windows\\System32\\MSVBVM50.DLL")
                 .error,
             0);
   EXPECT_EQ(ReadHostFile(windows / "syswow64" / "MSVBVM50.DLL"), "library");
@@ -247,9 +248,8 @@ TEST(WineSettings, ThousandSeparatorAndDriveLabels) {
     std::string label;
   };
   const Label labels[] = {
-      {"GAME CD \r\n", "GAME CD"},  {"", ""},
-      {"caf\xC3\xA9", "caf\xE9"},   {"\xE2\x82\xAC", "\x80"},
-      {"\xFF\xFE", ""},             {"two\nlines", ""},
+      {"GAME CD \r\n", "GAME CD"}, {"", ""},         {"caf\xC3\xA9", "caf\xE9"},
+      {"\xE2\x82\xAC", "\x80"},    {"\xFF\xFE", ""}, {"two\nlines", ""},
       {"\xE6\x97\xA5", ""},
   };
   for (const auto& c : labels) EXPECT_EQ(platform::WineDriveLabel(c.file), c.label) << c.file;

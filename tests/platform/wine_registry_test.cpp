@@ -44,7 +44,9 @@ TEST(WineRegistry, ReadsEveryValueForm) {
       {"\"Bin\"=hex:01,ff,a0", "Bin", true, 3, "", 0, "\x01\xFF\xA0"},
       {"\"None\"=hex:", "None", true, 3, "", 0, ""},
       {"\"Wide\"=hex(2):36,00,2e,00,31,00,00,00", "Wide", true, 2, "6.1", 0,
-       std::string("6\0.\0" "1\0\0\0", 8)},
+       std::string("6\0.\0"
+                   "1\0\0\0",
+                   8)},
       {"\"T\"=hex(b):01,00,00,00,00,00,00,00", "T", true, 0xB, "", 0,
        std::string("\x01\0\0\0\0\0\0\0", 8)},
       // Malformed lines are passed over.
@@ -133,9 +135,10 @@ TEST(WineRegistry, RefusesTextWithoutTheHeader) {
 TEST(WineRegistry, SurvivesArbitraryBytes) {
   // Every prefix of a file with every form, and the same bytes shuffled: no crash, no hang, and
   // nothing is read from outside a wanted key.
-  const std::string text = kHeader +
-                           "[Software\\\\Test] 1\n\"A\"=\"x\\x41\\101\\\\\"\n\"B\"=hex(2):41,00,\\\n"
-                           "  00,00\n\"C\"=dword:00000010\n@=str(2):\"%x%\"\n[Other] 2\n\"D\"=\"y\"\n";
+  const std::string text =
+      kHeader +
+      "[Software\\\\Test] 1\n\"A\"=\"x\\x41\\101\\\\\"\n\"B\"=hex(2):41,00,\\\n"
+      "  00,00\n\"C\"=dword:00000010\n@=str(2):\"%x%\"\n[Other] 2\n\"D\"=\"y\"\n";
   for (std::size_t size = 0; size <= text.size(); ++size) {
     auto registry = ParseWineRegistry(text.substr(0, size), {"Software\\Test"});
     if (registry) {

@@ -21,7 +21,7 @@ std::string BuildPeImage(std::uint64_t fileVersion, const PeImageOptions& option
   // Resource section: three directory levels (type, name, language), one data entry, and the
   // VS_VERSIONINFO with its VS_FIXEDFILEINFO.
   std::string rsrc(0x58 + 40 + 52, '\0');
-  Put16(rsrc, 0x0E, 1);                                // root: one entry by number
+  Put16(rsrc, 0x0E, 1);                                 // root: one entry by number
   Put32(rsrc, 0x10, options.versionResource ? 16 : 3);  // RT_VERSION, or RT_ICON
   Put32(rsrc, 0x14, 0x80000000u | 0x18);
   Put16(rsrc, 0x18 + 0x0E, 1);  // name level

@@ -10,8 +10,8 @@
 namespace testing_support {
 
 struct PeImageOptions {
-  bool pe32Plus = false;                 // the 64-bit optional header
-  bool versionResource = true;           // else an icon resource only
+  bool pe32Plus = false;        // the 64-bit optional header
+  bool versionResource = true;  // else an icon resource only
   std::uint32_t fixedInfoSignature = 0xFEEF04BDu;
 };
 

@@ -56,9 +56,11 @@ trap 'exit 130' INT TERM
 # The Windows programs, from their sources.
 "$cc" -O1 -Wall -Wextra -Werror -o "$work/read_install.exe" "$here/read_install.c" \
   -lole32 -luuid -lversion 2>"$work/cc.log" || fail "building the reader: $(cat "$work/cc.log")"
-"$windres" "$here/newer_library.rc" -O coff -o "$work/newer_library.res" 2>"$work/cc.log" &&
-  "$cc" -shared -o "$work/newer_library.dll" "$here/newer_library.c" "$work/newer_library.res" \
-    2>>"$work/cc.log" || fail "building the test library: $(cat "$work/cc.log")"
+if ! "$windres" "$here/newer_library.rc" -O coff -o "$work/newer_library.res" 2>"$work/cc.log" ||
+  ! "$cc" -shared -o "$work/newer_library.dll" "$here/newer_library.c" "$work/newer_library.res" \
+    2>>"$work/cc.log"; then
+  fail "building the test library: $(cat "$work/cc.log")"
+fi
 
 # A free display: Xvfb picks the number and writes it to the descriptor we give it.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
@@ -70,7 +72,8 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+display=$(head -n1 "$work/display")
+export DISPLAY=":$display"
 
 mkdir -m 700 "$work/runtime" "$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
