@@ -103,10 +103,11 @@ class Prefix:
                         entries[rel] = "file " + hashlib.sha256(f.read()).hexdigest()
         return entries
 
-    def read(self, library_windows_path):
-        """Runs the reader on the record, a library and the shortcuts; gives its fields as a list
-        of (key, value, readable)."""
-        links = [f"{PROGRAM_FOLDER}\\{caption}.lnk" for caption, _ in SHORTCUTS]
+    def read(self, library_windows_path, shortcuts=True):
+        """Runs the reader on the record, a library and (unless told otherwise) the shortcuts;
+        gives its fields as a list of (key, value, readable)."""
+        links = [f"{PROGRAM_FOLDER}\\{caption}.lnk" for caption, _ in SHORTCUTS] if shortcuts \
+            else []
         output = run(["wine", READER, RECORD, library_windows_path] + links, self.env,
                      "the reader")
         self.settle()
@@ -240,6 +241,28 @@ def journey_newer_library_stays(journey, prefix):
                       if k not in before})
 
 
+def journey_version_as_wine_reports_it(journey, prefix):
+    """The version gate sees the version Wine gives programs: set the prefix to Windows NT 3.51
+    (the user's Software\\Wine "Version"), and the reader and the setup must both see 3.51."""
+    run(["wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", "nt351", "/f"],
+        prefix.env, "setting the prefix's version")
+    prefix.settle()
+    try:
+        general, _ = field_map(prefix.read(LIBRARY_WINDOWS, shortcuts=False))
+        expect(general.get("version") == "3.51",
+               f"expected Windows to report 3.51, it reports {general.get('version')!r}")
+        setup = journey.start(prefix)
+        setup.expect_box("Ferravin Vorns requires Windows 95 or higher.", answer="OK")
+        setup.expect_clean_exit()
+    finally:
+        run(["wine", "reg", "delete", "HKCU\\Software\\Wine", "/v", "Version", "/f"],
+            prefix.env, "restoring the prefix's version")
+        prefix.settle()
+    general, _ = field_map(prefix.read(LIBRARY_WINDOWS, shortcuts=False))
+    expect(general.get("version") == "6.1",
+           f"expected Windows to report 6.1 again, it reports {general.get('version')!r}")
+
+
 class Journey:
     def __init__(self, workdir):
         self.workdir = workdir
@@ -271,7 +294,9 @@ def main(argv):
         for title, step in [("install into a Wine prefix, read by Windows, and remove",
                              journey_install_and_remove),
                             ("a newer run-time library in the prefix stays",
-                             journey_newer_library_stays)]:
+                             journey_newer_library_stays),
+                            ("the version gate sees the version Wine reports",
+                             journey_version_as_wine_reports_it)]:
             try:
                 step(journey, prefix)
                 passed += 1
