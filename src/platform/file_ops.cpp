@@ -225,7 +225,10 @@ Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t 
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return R::Fail(ErrorFromErrno(errno));
   if (!S_ISREG(st.st_mode)) return R::Fail(kFileNotFound);
+  // A file already too large is not read at all; one that grows while read stops at the limit.
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return R::Fail(kDeviceIoError);
   std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[8192];
   for (;;) {
     ssize_t n = read(fd.get(), buffer, sizeof buffer);
