@@ -1,7 +1,7 @@
 // libFuzzer target for the readers of stranger's files in a Wine prefix: the PE version reader
 // and the registry file reader. The first byte picks the reader; neither may read outside the
-// bytes, hang or crash, and the registry reader keeps no key it was not asked for. Built by
-// scripts/fuzz-wine-readers.sh.
+// bytes, hang or crash, and the registry reader keeps no key it was not asked for. Built and
+// run by scripts/fuzz.sh with the other targets.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
