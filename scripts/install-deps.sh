@@ -11,6 +11,7 @@ packages=(
   liblnk-utils
   strace python3-xlib
   clang libclang-rt-dev
+  wine wine64 gcc-mingw-w64-x86-64
 )
 
 missing=()

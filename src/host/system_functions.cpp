@@ -77,6 +77,18 @@ std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
                                                                                                : 0;
 }
 
+bool MayReplaceWithCopy(Host& host, const std::string& source, const std::string& target) {
+  platform::Platform& p = host.Platform();
+  auto existing = p.FileVersion(target);
+  if (existing.error == platform::kFileNotFound) return true;
+  if (!existing.ok()) return false;
+  auto incoming = p.FileVersion(source);
+  if (!incoming.ok()) return true;
+  if (!existing.value) return true;
+  if (!incoming.value) return false;
+  return *incoming.value >= *existing.value;
+}
+
 std::int32_t RemoveDirectoryA(Host& host, const std::string& path) {
   return host.Platform().RemoveDirectory(path).ok() ? 1 : 0;
 }

@@ -37,6 +37,13 @@ std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
                                         const std::string& key, const std::string& value,
                                         const std::string& file);
 
+// Whether copying source over target keeps the newer file: true when the target is missing,
+// when the source's file version (from its version resource) is not older than the target's,
+// when neither has one, or when the source cannot be read (the copy then reports that itself);
+// false when only the target has a version, when the source's is older, or when the target's
+// cannot be read. Leaves no error number.
+bool MayReplaceWithCopy(Host& host, const std::string& source, const std::string& target);
+
 // Removes an empty directory; nonzero on success. Leaves no error number.
 std::int32_t RemoveDirectoryA(Host& host, const std::string& path);
 

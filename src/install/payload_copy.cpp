@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/system_functions.h"
+
 namespace install {
 
 void CopyPayload(app::FrmMain& form) {
@@ -32,6 +34,8 @@ void CopyRuntimeLibrary(app::FrmMain& form) {
   const std::string source = form.SetupDir + "msvbvm50.dll";
   const std::string target = form.SystemDir + "msvbvm50.dll";
 
+  // The library in the system directory serves other programs too: a newer one stays.
+  if (!host::MayReplaceWithCopy(host, source, target)) return;
   // Continue on error: a missing or locked library is passed over without a word.
   host.ClearError();
   host.Continue([&] { host.CopyFile(source, target); });

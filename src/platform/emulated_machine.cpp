@@ -12,6 +12,7 @@
 #include "platform/machine_impl.h"
 #include "platform/machine_root.h"
 #include "platform/windows_path.h"
+#include "platform/wine_prefix.h"
 
 namespace platform {
 namespace {
@@ -28,9 +29,7 @@ char Upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string LowerLetterName(char upper) {
-  return std::string(1, static_cast<char>(upper - 'A' + 'a'));
-}
+constexpr std::size_t kMaxDriveLabelFile = 256;
 
 // The absolute, link-free form of a folder, as far as it exists.
 fs::path CanonicalFolder(const fs::path& folder) {
@@ -62,10 +61,17 @@ std::unique_ptr<EmulatedMachine> EmulatedMachine::Open(const fs::path& root,
                                                        const fs::path& programDir) {
   std::error_code ec;
   fs::path absoluteRoot = fs::absolute(root, ec);
-  if (ec || !EnsureMachineRoot(absoluteRoot).ok()) return nullptr;
-  auto ini = ReadHostFile(absoluteRoot / "machine.ini", kMaxMachineIni);
-  auto machine =
-      std::make_unique<MachineImpl>(absoluteRoot, ParseMachineConfig(ini.ok() ? ini.value : ""));
+  if (ec) return nullptr;
+  std::unique_ptr<MachineImpl> machine;
+  // A Wine prefix is taken as it is: nothing is made or written at start.
+  if (IsWinePrefix(absoluteRoot)) {
+    machine = std::make_unique<MachineImpl>(absoluteRoot, ReadWinePrefixConfig(absoluteRoot));
+  } else {
+    if (!EnsureMachineRoot(absoluteRoot).ok()) return nullptr;
+    auto ini = ReadHostFile(absoluteRoot / "machine.ini", kMaxMachineIni);
+    machine =
+        std::make_unique<MachineImpl>(absoluteRoot, ParseMachineConfig(ini.ok() ? ini.value : ""));
+  }
   if (!machine->PlaceProgramFolder(programDir)) return nullptr;
   return machine;
 }
@@ -84,7 +90,7 @@ bool MachineImpl::PlaceProgramFolder(const fs::path& programDir) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (!HasDriveEntry(letter)) continue;
     std::error_code ec;
-    fs::path folder = fs::canonical(root_ / LowerLetterName(letter), ec);
+    fs::path folder = fs::canonical(DriveEntry(letter), ec);
     if (ec) continue;  // not ready
     auto names = NamesBelow(folder, programHost_);
     std::size_t depth = static_cast<std::size_t>(std::distance(folder.begin(), folder.end()));
@@ -111,7 +117,7 @@ bool MachineImpl::PlaceProgramFolder(const fs::path& programDir) {
 
 bool MachineImpl::HasDriveEntry(char letter) const {
   struct stat st;
-  if (lstat((root_ / LowerLetterName(letter)).c_str(), &st) != 0) return false;
+  if (lstat(DriveEntry(letter).c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
@@ -127,7 +133,7 @@ Result<fs::path> MachineImpl::DriveFolder(char letter, struct stat* status) {
   struct stat st;
   bool known = false;  // st is the folder's status
   if (distributionDrive_ != letter) {
-    folder = root_ / LowerLetterName(letter);
+    folder = DriveEntry(letter);
     if (lstat(folder.c_str(), &st) != 0) return R::Fail(kDeviceUnavailable);
     if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) return R::Fail(kDeviceUnavailable);
     known = S_ISDIR(st.st_mode);
@@ -144,7 +150,7 @@ std::vector<Drive> MachineImpl::Drives() {
   std::vector<Drive> drives;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (distributionDrive_ != letter && !HasDriveEntry(letter)) continue;
-    drives.push_back(Drive{letter, config_.Label(letter)});
+    drives.push_back(Drive{letter, Label(letter)});
   }
   return drives;
 }
@@ -168,7 +174,14 @@ Result<MachineImpl::Location> MachineImpl::Locate(const std::string& path) {
   std::vector<std::string> base;
   if (!parsed.value.rooted) base = CurrentDirectoryOf(location.drive);
   location.names = ApplyNames(std::move(base), parsed.value.names);
-  if (auto located = LocateAsNamed(location)) return R::Of(std::move(*located));
+  // The names to look up on the host; the location keeps the Windows spelling of the system
+  // folder where that folder is redirected.
+  const auto redirected = RedirectSystemFolder(location);
+  auto windowsSpelling = [&](Location found) {
+    if (redirected) found.names[redirected->first] = redirected->second;
+    return found;
+  };
+  if (auto located = LocateAsNamed(location)) return R::Of(windowsSpelling(std::move(*located)));
 
   struct stat driveStatus;
   auto folder = DriveFolder(location.drive, &driveStatus);
@@ -177,7 +190,7 @@ Result<MachineImpl::Location> MachineImpl::Locate(const std::string& path) {
   if (!resolved.ok()) return R::Fail(resolved.error);
   location.host = std::move(resolved.value.host);
   location.exists = resolved.value.exists;
-  return R::Of(std::move(location));
+  return R::Of(windowsSpelling(std::move(location)));
 }
 
 std::optional<MachineImpl::Location> MachineImpl::LocateAsNamed(const Location& asked) {
@@ -227,7 +240,38 @@ int MachineImpl::StatusOf(const Location& location, struct stat& status) {
 
 fs::path MachineImpl::DrivePath(char letter) const {
   if (distributionDrive_ == letter) return programHost_;
-  return root_ / LowerLetterName(letter);
+  return DriveEntry(letter);
+}
+
+fs::path MachineImpl::DriveEntry(char letter) const {
+  const std::string name(1, static_cast<char>(letter - 'A' + 'a'));
+  if (config_.winePrefix) return root_ / "dosdevices" / (name + ":");
+  return root_ / name;
+}
+
+std::string MachineImpl::Label(char letter) {
+  if (!config_.winePrefix) return config_.Label(letter);
+  auto folder = DriveFolder(letter);
+  if (!folder.ok()) return std::string();
+  auto text = ReadHostFile(folder.value / ".windows-label", kMaxDriveLabelFile);
+  return text.ok() ? WineDriveLabel(text.value) : std::string();
+}
+
+std::optional<std::pair<std::size_t, std::string>> MachineImpl::RedirectSystemFolder(
+    Location& location) const {
+  if (config_.systemHostName.empty()) return std::nullopt;
+  auto system = ParseWindowsPath(config_.systemDirectory);
+  if (!system.ok() || !system.value.drive || *system.value.drive != location.drive) {
+    return std::nullopt;
+  }
+  const auto& systemNames = system.value.names;
+  if (systemNames.empty() || location.names.size() < systemNames.size()) return std::nullopt;
+  for (std::size_t i = 0; i < systemNames.size(); ++i) {
+    if (!EqualsIgnoringCase(location.names[i], systemNames[i])) return std::nullopt;
+  }
+  const std::size_t index = systemNames.size() - 1;
+  location.names[index] = config_.systemHostName;
+  return std::make_pair(index, systemNames[index]);
 }
 
 Result<fs::path> MachineImpl::HostPath(const std::string& windowsPath) {

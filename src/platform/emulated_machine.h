@@ -1,5 +1,6 @@
-// The emulated Windows machine: a host folder holding one folder (or link) per drive letter,
-// machine.ini, and the process's current drive and directories. Implements Platform.
+// The emulated Windows machine: a host folder holding one folder (or link) per drive letter and
+// machine.ini, or a Wine prefix; and the process's current drive and directories. Implements
+// Platform.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,8 @@ namespace platform {
 class EmulatedMachine : public Platform {
  public:
   // Opens the machine at root, creating it on first start (drive c with its Windows directory,
-  // system directory, "Start Menu\Programs" and a default machine.ini). programDir is the host
+  // system directory, "Start Menu\Programs" and a default machine.ini). A root that is a Wine
+  // prefix (dosdevices/ and system.reg) is read as it is and never changed. programDir is the host
   // folder that holds the setup program; outside every drive it is shown as its own drive, the
   // first free letter from D:. The current drive starts as the program folder's drive, with the
   // program folder as that drive's current directory. Null when the root cannot be made or no

@@ -136,12 +136,22 @@ HostSource OpenHostSource(const std::filesystem::path& path) {
   return source;
 }
 
+// The process's file mode creation mask, read once.
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    const mode_t current = umask(0);
+    umask(current);
+    return current;
+  }();
+  return mask;
+}
+
 // Fills a new file from the source: its bytes, then the source's permissions (and with them its
-// read-only state) and times.
-int FillCopy(const HostSource& source, int out) {
+// read-only state), unless the file was made with them, and times.
+int FillCopy(const HostSource& source, int out, bool madeWithMode = false) {
   const struct stat& st = source.status;
   if (int err = CopyContent(source.fd.get(), out, st); err != 0) return err;
-  if (fchmod(out, st.st_mode & 0777) != 0) return errno;
+  if (!madeWithMode && fchmod(out, st.st_mode & 0777) != 0) return errno;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(out, times) != 0) return errno;
   return 0;
@@ -158,11 +168,15 @@ Status CopyInto(const HostSource& source, int dirFd, const std::string& name,
 
   // A name that is free is written in place, as cp does: O_EXCL never opens whatever stands
   // there, a planted link included. A failed copy takes its partial file away again.
+  // It is made with the source's permissions where the creation mask leaves them whole, and so
+  // needs no change of mode afterwards.
+  const mode_t mode = source.status.st_mode & 0777;
+  const bool modeWhole = (mode & CreationMask()) == 0;
   FileDescriptor fresh(openat(dirFd, name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR));
+                              modeWhole ? mode : S_IRUSR | S_IWUSR));
   if (fresh.valid()) {
-    int err = FillCopy(source, fresh.get());
+    int err = FillCopy(source, fresh.get(), modeWhole);
     if (err == 0) err = fresh.Close();
     if (err == 0) return Status{};
     unlinkat(dirFd, name.c_str(), 0);
@@ -225,7 +239,10 @@ Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t 
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return R::Fail(ErrorFromErrno(errno));
   if (!S_ISREG(st.st_mode)) return R::Fail(kFileNotFound);
+  // A file already too large is not read at all; one that grows while read stops at the limit.
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return R::Fail(kDeviceIoError);
   std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[8192];
   for (;;) {
     ssize_t n = read(fd.get(), buffer, sizeof buffer);

@@ -43,10 +43,10 @@ Status WriteFileAtomically(const std::filesystem::path& target, const std::strin
 // How ReadHostFile treats a symbolic link at the path.
 enum class Links { kFollow, kAbsent };
 
-// The whole content of a small regular file (at most maxBytes, else 57). Never blocks: the file is
-// opened without waiting, and anything but a regular file (a FIFO, a device, a folder, or a link
-// to one) reads as a missing file, 53, as does a link itself when links is kAbsent. status: the
-// file's status, when given and the file was read.
+// The whole content of a small regular file (at most maxBytes, else 57; a file already larger is
+// not read at all). Never blocks: the file is opened without waiting, and anything but a regular
+// file (a FIFO, a device, a folder, or a link to one) reads as a missing file, 53, as does a link
+// itself when links is kAbsent. status: the file's status, when given and the file was read.
 Result<std::string> ReadHostFile(const std::filesystem::path& path, std::size_t maxBytes,
                                  Links links = Links::kFollow, struct stat* status = nullptr);
 

@@ -66,6 +66,9 @@ class ForwardingPlatform : public Platform {
   Status SetNormalAttributes(const std::string& path) override {
     return target_.SetNormalAttributes(path);
   }
+  Result<std::optional<std::uint64_t>> FileVersion(const std::string& path) override {
+    return target_.FileVersion(path);
+  }
   std::string ProgramDirectory() override { return target_.ProgramDirectory(); }
   std::string WindowsDirectory() override { return target_.WindowsDirectory(); }
   std::string SystemDirectory() override { return target_.SystemDirectory(); }

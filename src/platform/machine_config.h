@@ -1,5 +1,5 @@
-// The settings of an emulated machine, read from machine.ini in its root; every key is optional
-// and falls back to a default. Internal to the platform layer.
+// The settings of an emulated machine, read from machine.ini in its root (every key is optional
+// and falls back to a default) or from a Wine prefix. Internal to the platform layer.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,12 @@ struct MachineConfig {
   std::uint32_t version = kDefaultVersion;
   std::string thousandSeparator = ",";
   std::string iniText;  // for the volume labels, looked up per drive
+  // A Wine prefix: drives are the entries "dosdevices/<letter>:", and a drive's label is the
+  // ".windows-label" file at its root.
+  bool winePrefix = false;
+  // When not empty, the host folder that the system directory's last name stands for
+  // ("syswow64" in a 64-bit prefix, where 32-bit programs find their system folder there).
+  std::string systemHostName;
 
   // The volume label of a drive from [Labels], empty when none.
   std::string Label(char letter) const;

@@ -8,6 +8,7 @@
 #include "platform/file_ops.h"
 #include "platform/host_names.h"
 #include "platform/machine_impl.h"
+#include "platform/pe_version.h"
 
 namespace platform {
 namespace {
@@ -127,6 +128,30 @@ Status MachineImpl::SetNormalAttributes(const std::string& path) {
     return Status{ErrorFromErrno(errno)};
   }
   return Status{};
+}
+
+Result<std::optional<std::uint64_t>> MachineImpl::FileVersion(const std::string& path) {
+  using R = Result<std::optional<std::uint64_t>>;
+  auto location = Locate(path);
+  if (!location.ok()) return R::Fail(location.error);
+  HostSource file = OpenHostSource(location.value.host);
+  if (file.error != 0) {
+    return R::Fail(file.error == ENOENT ? MissingError(location.value.host, kFileNotFound)
+                                        : ErrorFromErrno(file.error));
+  }
+  if (!S_ISREG(file.status.st_mode)) return R::Fail(kPathFileAccess);
+  const int fd = file.fd.get();
+  ReadAt read = [fd](std::uint64_t offset, std::size_t size, unsigned char* out) {
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t n = pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  return R::Of(PeFileVersion(read));
 }
 
 }  // namespace platform

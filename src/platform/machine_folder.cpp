@@ -67,22 +67,19 @@ class MachineFolder final : public Folder {
   Status CopyFile(const std::string& name, Folder& target) override {
     auto* to = dynamic_cast<MachineFolder*>(&ForwardingFolder::Innermost(target));
     if (!to) return Status{kDeviceIoError};  // a folder of another platform
-    auto entry = Entry(name);
-    if (!entry.ok()) return SourceFailure(entry.error);
     HostSource in;
-    in.fd.Reset(
-        openat(fd_.get(), entry.value.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!in.fd.valid()) return SourceFailure(EntryError(errno));
+    if (const int error = OpenForReading(name, in); error != 0) return SourceFailure(error);
     if (fstat(in.fd.get(), &in.status) != 0) return SourceFailure(ErrorFromErrno(errno));
     if (!S_ISREG(in.status.st_mode)) return SourceFailure(kPathFileAccess);
 
     // The target entry in its stored spelling, or a new one with the name as given.
     auto targetEntry = to->Entry(name);
-    if (!targetEntry.ok() && targetEntry.error != kFileNotFound) return Status{targetEntry.error};
-    if (!targetEntry.ok()) targetEntry = HostName(name);
+    const bool taken = targetEntry.ok();
+    if (!taken && targetEntry.error != kFileNotFound) return Status{targetEntry.error};
+    if (!taken) targetEntry = HostName(name);
     if (!targetEntry.ok()) return Status{targetEntry.error};
     struct stat st;
-    if (fstatat(to->fd_.get(), targetEntry.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (taken && fstatat(to->fd_.get(), targetEntry.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISDIR(st.st_mode)) return Status{kPathFileAccess};
       // As on Windows, a read-only file is not overwritten.
       if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
@@ -141,6 +138,23 @@ class MachineFolder final : public Folder {
     }
     Made(name, hostName.value);
     return hostName;
+  }
+
+  // Opens the entry that name stands for, to read it (a link is followed): our error number, or 0.
+  // A name that no other spelling can come before is opened as spelled, without a look first.
+  int OpenForReading(const std::string& name, HostSource& in) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (!names_ && IsMachineName(name) && SpelledFirstOfItsCases(name)) {
+      auto hostName = HostName(name);
+      if (!hostName.ok()) return hostName.error;
+      in.fd.Reset(openat(fd_.get(), hostName.value.c_str(), kFlags));
+      if (in.fd.valid()) return 0;
+      if (errno != ENOENT) return EntryError(errno);
+    }
+    auto entry = Entry(name);
+    if (!entry.ok()) return entry.error;
+    in.fd.Reset(openat(fd_.get(), entry.value.c_str(), kFlags));
+    return in.fd.valid() ? 0 : EntryError(errno);
   }
 
   // What this folder made or removed itself, so that its names stay in step.

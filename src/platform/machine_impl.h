@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/emulated_machine.h"
@@ -44,6 +45,7 @@ class MachineImpl final : public EmulatedMachine {
   Status MakeDirectory(const std::string& path) override;
   Status RemoveDirectory(const std::string& path) override;
   Status SetNormalAttributes(const std::string& path) override;
+  Result<std::optional<std::uint64_t>> FileVersion(const std::string& path) override;
 
   // System information (machine_system.cpp)
   std::string ProgramDirectory() override;
@@ -89,6 +91,15 @@ class MachineImpl final : public EmulatedMachine {
   static int ExistingStatus(const Location& location, struct stat& status);
   // The host folder of a drive letter (upper case), without looking at the disk.
   std::filesystem::path DrivePath(char letter) const;
+  // The root's entry for a drive letter (upper case): "<root>/c", or "dosdevices/c:" in a Wine
+  // prefix.
+  std::filesystem::path DriveEntry(char letter) const;
+  // The volume label of a drive, empty when none (or the drive is not ready, in a prefix).
+  std::string Label(char letter);
+  // In a prefix whose system folder lies elsewhere on the host, replaces the system folder's
+  // last name among the location's names by the host folder's name; gives the index of that
+  // name and its Windows spelling, nothing when the location is not in the system folder.
+  std::optional<std::pair<std::size_t, std::string>> RedirectSystemFolder(Location& location) const;
   // The host folder of a ready drive, and its status in status when given; 68 for no such
   // drive, 71 when not ready.
   Result<std::filesystem::path> DriveFolder(char letter, struct stat* status = nullptr);

@@ -114,6 +114,10 @@ class Platform {
   virtual Status RemoveDirectory(const std::string& path) = 0;
   // Clears read-only, hidden, system and archive.
   virtual Status SetNormalAttributes(const std::string& path) = 0;
+  // The file version of a program or library from its version resource (dwFileVersionMS in the
+  // high 32 bits, dwFileVersionLS in the low ones); nothing when the file has none (not a PE
+  // image, no version resource). 53 when the file is missing, 75 when it is no regular file.
+  virtual Result<std::optional<std::uint64_t>> FileVersion(const std::string& path) = 0;
 
   // The folder that holds the setup program, without a trailing backslash except at a root.
   virtual std::string ProgramDirectory() = 0;
