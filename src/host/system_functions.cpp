@@ -1,6 +1,7 @@
 #include "host/system_functions.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -16,15 +17,21 @@ std::uint32_t CopyToBuffer(const std::string& value, std::string& buffer, std::u
   return length;
 }
 
-// A profile file named without a directory lies in the Windows directory.
-std::string ProfilePath(Host& host, const std::string& file) {
+// A profile file named without a directory lies in the Windows directory. Nothing when the
+// Windows directory cannot be told: the name alone would lie in whatever folder is current.
+std::optional<std::string> ProfilePath(Host& host, const std::string& file) {
   if (file.find_first_of("\\/:") != std::string::npos) return file;
   std::string windows = host.Platform().WindowsDirectory();
-  if (!windows.empty() && windows.back() != '\\') windows += '\\';
+  if (!IsFullPath(windows)) return std::nullopt;
+  if (windows.back() != '\\') windows += '\\';
   return windows + file;
 }
 
 }  // namespace
+
+bool IsFullPath(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && (path.size() == 2 || path[2] == '\\');
+}
 
 std::uint32_t GetWindowsDirectoryA(Host& host, std::string& buffer, std::uint32_t size) {
   return CopyToBuffer(host.Platform().WindowsDirectory(), buffer, size);
@@ -65,16 +72,17 @@ std::uint32_t GetPrivateProfileStringA(Host& host, const std::string& section,
 
 std::string GetPrivateProfileValue(Host& host, const std::string& section, const std::string& key,
                                    const std::string& defaultValue, const std::string& file) {
-  return host.Platform()
-      .ReadProfileString(ProfilePath(host, file), section, key)
-      .value_or(defaultValue);
+  const auto path = ProfilePath(host, file);
+  if (!path) return defaultValue;
+  return host.Platform().ReadProfileString(*path, section, key).value_or(defaultValue);
 }
 
 std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
                                         const std::string& key, const std::string& value,
                                         const std::string& file) {
-  return host.Platform().WriteProfileString(ProfilePath(host, file), section, key, value).ok() ? 1
-                                                                                               : 0;
+  const auto path = ProfilePath(host, file);
+  if (!path) return 0;
+  return host.Platform().WriteProfileString(*path, section, key, value).ok() ? 1 : 0;
 }
 
 bool MayReplaceWithCopy(Host& host, const std::string& source, const std::string& target) {

@@ -9,6 +9,10 @@
 
 namespace host {
 
+// A path from a drive letter on ("C:\\GAMES", "C:\\", "C:"), not relative to the current drive or
+// directory.
+bool IsFullPath(const std::string& path);
+
 // Copy the directory into the buffer (size characters, including the terminating zero) and
 // return the count written without the zero; when it does not fit, return the size needed and
 // leave the buffer untouched; 0 on failure.

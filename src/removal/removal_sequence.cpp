@@ -61,8 +61,7 @@ bool SameFolder(host::Host& host, const std::string& a, const std::string& b) {
 // a record, and one naming the setup's own folders, is refused: nothing is deleted.
 std::string RecordedFolder(app::FrmMain& form) {
   const std::string& path = form.InstalledPath;
-  const bool full = path.size() >= 2 && path[1] == ':' && (path.size() == 2 || path[2] == '\\');
-  if (!full) throw host::HostError{host::kPathNotFound, path};
+  if (!host::IsFullPath(path)) throw host::HostError{host::kPathNotFound, path};
   const std::string folder = IsBareDrive(path) ? path + "\\" : path;
   if (SameFolder(form.host, folder, form.SetupDir) ||
       SameFolder(form.host, folder, form.SourceDir)) {
@@ -115,6 +114,11 @@ void RunRemoval(app::FrmMain& form) {
 
   // One handler for the whole routine: the first failing step ends the removal with a warning.
   try {
+    // The record and the shortcuts lie in the Windows directory; one that could not be told at
+    // start-up would put them in whatever folder is current: nothing is deleted then.
+    if (!host::IsFullPath(form.WindowsDir)) {
+      throw host::HostError{host::kPathNotFound, form.WindowsDir};
+    }
     const std::string folder = RecordedFolder(form);
     DeleteFolderFiles(form, folder, payload);
     host.DeleteFile(form.WindowsDir + record::kRecordFile);

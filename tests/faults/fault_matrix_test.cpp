@@ -394,47 +394,6 @@ const KnownProblem kKnownProblems[] = {
      "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
     {"InstallIntoDriveRoot", "SystemDirectory", 1,
      "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
-
-    // FAULT, not mended yet: a Windows directory that cannot be read at start-up becomes "\", and
-    // the removal deletes "\ferravin.ini" at the root of the current drive (the setup's drive),
-    // which is the user's file, not the record.
-    {"Removal", "WindowsDirectory", 1, "user file changed or gone: D:\\ferravin.ini"},
-    {"Removal", "WindowsDirectory", 1, "outside the install: removed f machine/d/ferravin.ini"},
-    {"RemovalFromDriveRoot", "WindowsDirectory", 1, "user file changed or gone: D:\\ferravin.ini"},
-    {"RemovalFromDriveRoot", "WindowsDirectory", 1,
-     "outside the install: removed f machine/d/ferravin.ini"},
-
-    // FAULT, not mended yet: a Windows directory that cannot be read when the record is read
-    // makes the record's path the bare "ferravin.ini", relative to the current directory (the
-    // setup's folder). A stranger's ferravin.ini there then names the folder that the removal
-    // empties of payload names, and the removal reports success.
-    {"Removal", "WindowsDirectory", 2, "user file changed or gone: C:\\DOCS\\README.TXT"},
-    {"Removal", "WindowsDirectory", 2, "outside the install: removed f machine/c/DOCS/README.TXT"},
-    {"Removal", "WindowsDirectory", 2,
-     "removal reported though a file of the install is still there"},
-    {"RemovalFromDriveRoot", "WindowsDirectory", 2,
-     "user file changed or gone: C:\\DOCS\\README.TXT"},
-    {"RemovalFromDriveRoot", "WindowsDirectory", 2,
-     "outside the install: removed f machine/c/DOCS/README.TXT"},
-    {"RemovalFromDriveRoot", "WindowsDirectory", 2,
-     "removal reported though a file of the install is still there"},
-
-    // FAULT, not mended yet: the same when the record is written: it goes to "ferravin.ini" in the
-    // current directory (the target folder; at a drive's root it replaces the user's file of that
-    // name), and the install reports completion without a word.
-    {"InstallIntoNewFolder", "WindowsDirectory", 3,
-     "outside the install: created f machine/c/Ferravin Vorns/ferravin.ini"},
-    {"InstallIntoNewFolder", "WindowsDirectory", 3,
-     "completion box without a warning though the record or a shortcut is missing"},
-    {"InstallIntoExistingFolder", "WindowsDirectory", 3,
-     "outside the install: created f machine/c/Ferravin Vorns/ferravin.ini"},
-    {"InstallIntoExistingFolder", "WindowsDirectory", 3,
-     "completion box without a warning though the record or a shortcut is missing"},
-    {"InstallIntoDriveRoot", "WindowsDirectory", 3, "user file changed or gone: C:\\ferravin.ini"},
-    {"InstallIntoDriveRoot", "WindowsDirectory", 3,
-     "outside the install: changed f->f machine/c/ferravin.ini"},
-    {"InstallIntoDriveRoot", "WindowsDirectory", 3,
-     "completion box without a warning though the record or a shortcut is missing"},
 };
 
 // The place of call n among the calls of its name, 1-based.

@@ -72,4 +72,26 @@ TEST(SystemFunctionsTest, FreeSpaceQueryLeavesCountsOnFailure) {
   EXPECT_GT(static_cast<std::int64_t>(spc) * bps, 0);
 }
 
+// A Windows directory that cannot be told never turns the record's name into a path relative to
+// the current folder: nothing is read from there, and nothing is written.
+TEST(SystemFunctionsTest, ProfilesNeedAWindowsDirectoryThatIsAFullPath) {
+  for (const char* windows : {"", "\\", "WINDOWS", "\\WINDOWS"}) {
+    SCOPED_TRACE(windows);
+    TempMachine machine;
+    machine.WriteFile("D:\\SETUP\\ferravin.ini", "[Settings]\r\nInstallPath=C:\\DOCS\r\n");
+    machine.WriteFile("D:\\ferravin.ini", "[Settings]\r\nInstallPath=C:\\DOCS\r\n");
+    LongWindowsDir platform(machine.Machine());
+    platform.windows = windows;
+    testing_support::ScriptedWindow window;
+    host::Host host(platform, window);
+    EXPECT_EQ(host::GetPrivateProfileValue(host, "Settings", "InstallPath", "none", "ferravin.ini"),
+              "none");
+    EXPECT_EQ(
+        host::WritePrivateProfileStringA(host, "Settings", "InstallPath", "C:\\X", "ferravin.ini"),
+        0);
+    EXPECT_EQ(machine.Read("D:\\SETUP\\ferravin.ini"), "[Settings]\r\nInstallPath=C:\\DOCS\r\n");
+    EXPECT_EQ(machine.Read("D:\\ferravin.ini"), "[Settings]\r\nInstallPath=C:\\DOCS\r\n");
+  }
+}
+
 }  // namespace
