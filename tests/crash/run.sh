@@ -10,50 +10,22 @@ if [ $# -ne 1 ]; then
 fi
 dist=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../support/virtual_display.sh
+. "$here/../support/virtual_display.sh"
 
-if [ ! -x "$dist/setup" ]; then
-  echo "FAIL  no program at $dist/setup"
-  exit 1
-fi
+[ -x "$dist/setup" ] || fail "no program at $dist/setup"
 for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL  missing $tool (scripts/install-deps.sh installs it)"
-    exit 1
-  fi
+  command -v "$tool" >/dev/null || fail "missing $tool (scripts/install-deps.sh installs it)"
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferravin-crash-x.XXXXXX")
-xvfb_pid=""
-
 # shellcheck disable=SC2317  # the exit trap
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A free display: Xvfb picks the number and writes it to the descriptor we give it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL  Xvfb did not start:"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-display=$(head -n1 "$work/display")
-export DISPLAY=":$display"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-export PYTHONDONTWRITEBYTECODE=1
-
+start_display
 python3 "$here/crash_campaign.py" "$dist"

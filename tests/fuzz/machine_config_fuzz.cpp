@@ -1,10 +1,10 @@
 // libFuzzer target for machine.ini: any text loads into settings that keep what the loading
 // promises. The Windows and system directories are never empty: each is the file's value or,
 // when the key is missing or empty, the default. The version word is the default 4.0 unless
-// [Windows] Version is "major.minor" with both parts 0..255, and then it reads back as that
-// text; it never has bits above 16. The thousands separator is the file's value when the key is
-// there (even an empty one), else ",". No setting or label holds a line break.
-// The directories are taken as written: nothing checks that they are "X:\..." paths.
+// [Windows] Version is "major.minor" with major and minor each 0..255, and then it reads back
+// as that text; it never has bits above 16. The thousands separator is the file's value when the
+// key is there (even an empty one), else ",". No setting or label holds a line break. The
+// directories are taken as written: nothing checks that they are "X:\..." paths.
 #include <cstdint>
 #include <string>
 
