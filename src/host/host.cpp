@@ -127,10 +127,4 @@ std::vector<std::string> Host::Subdirectories(const std::string& path) {
   return platform_.Subdirectories(path).value;
 }
 
-std::vector<std::string> Host::Files(const std::string& path) {
-  auto files = platform_.Files(path);
-  Check({files.error}, path);
-  return std::move(files.value);
-}
-
 }  // namespace host

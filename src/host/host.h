@@ -110,8 +110,6 @@ class Host {
   std::string ExistingDirectory(const std::string& path, const std::string& subject);
   // The subdirectories of a directory, without hidden ones; none when it cannot be read.
   std::vector<std::string> Subdirectories(const std::string& path);
-  // The files of a directory, without hidden ones; throws HostError when it cannot be read.
-  std::vector<std::string> Files(const std::string& path);
 
  private:
   platform::Platform& platform_;
