@@ -517,3 +517,21 @@ class Setup:
     def _box_still_open(self, box):
         current = self.current_box()
         return current is not None and current.text == box.text
+
+
+class Runs:
+    """The runs of the setup that one journey starts, so that every one is ended whatever
+    happens."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.runs = []
+
+    def start(self, machine):
+        setup = Setup(machine, self.workdir)
+        self.runs.append(setup)
+        return setup
+
+    def close(self):
+        for setup in self.runs:
+            setup.kill()

@@ -25,25 +25,15 @@ SHORTCUTS = {
 SCREEN = (1024, 768)
 
 
-class Journey:
+class Journey(harness.Runs):
     """What one journey starts, so that everything is ended and reported whatever happens."""
 
     def __init__(self, dist, workdir):
+        super().__init__(workdir)
         self.dist = dist
-        self.workdir = workdir
-        self.runs = []
 
     def machine(self):
         return harness.Machine(self.dist, self.workdir)
-
-    def start(self, machine):
-        setup = harness.Setup(machine, self.workdir)
-        self.runs.append(setup)
-        return setup
-
-    def close(self):
-        for setup in self.runs:
-            setup.kill()
 
     def outputs(self):
         return [(i + 1, s.output()) for i, s in enumerate(self.runs) if s.output().strip()]

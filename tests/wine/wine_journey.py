@@ -263,21 +263,6 @@ def journey_version_as_wine_reports_it(journey, prefix):
            f"expected Windows to report 6.1 again, it reports {general.get('version')!r}")
 
 
-class Journey:
-    def __init__(self, workdir):
-        self.workdir = workdir
-        self.runs = []
-
-    def start(self, prefix):
-        setup = harness.Setup(prefix, self.workdir)
-        self.runs.append(setup)
-        return setup
-
-    def close(self):
-        for setup in self.runs:
-            setup.kill()
-
-
 def main(argv):
     global READER, NEWER_LIBRARY
     if len(argv) != 4:
@@ -286,7 +271,7 @@ def main(argv):
     dist = os.path.abspath(argv[1])
     READER, NEWER_LIBRARY = os.path.abspath(argv[2]), os.path.abspath(argv[3])
     workdir = os.environ.get("E2E_WORKDIR") or tempfile.mkdtemp(prefix="ferravin-wine-")
-    journey = Journey(workdir)
+    journey = harness.Runs(workdir)
     passed = failed = 0
     try:
         prefix = Prefix(dist, workdir)
