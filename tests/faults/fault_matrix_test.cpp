@@ -20,7 +20,6 @@
 
 #include "app/frm_main.h"
 #include "faults/fault_platform.h"
-#include "faults/tree_snapshot.h"
 #include "host/dispatcher.h"
 #include "host/host.h"
 #include "program/handlers.h"
@@ -28,11 +27,17 @@
 #include "support/scripted_window.h"
 #include "support/setup_session.h"
 #include "support/temp_machine.h"
+#include "support/tree_snapshot.h"
 
 namespace fs = std::filesystem;
 using faults::FailureForm;
 using faults::FaultPlatform;
+using testing_support::Changes;
+using testing_support::TakeSnapshot;
 using testing_support::TempMachine;
+using testing_support::TreeChange;
+using testing_support::TreeEntry;
+using testing_support::TreeSnapshot;
 
 namespace {
 
@@ -69,6 +74,11 @@ const UserFile kUserFiles[] = {
     {"D:\\ferravin.ini", "[Settings]\r\nInstallPath=D:\\\r\n"},
     {"D:\\README.TXT", "the user's read-me on D:"},
     {"C:\\DOCS\\LETTER.DOC", "a letter"},
+    {"C:\\SETUP\\README.TXT", "the user's notes on the setup, where it lies on C:"},
+    {"C:\\GAMES\\FERRAVIN.EXE", "the user's own older copy of the game"},
+    {"C:\\GAMES\\README.TXT", "the read-me of the user's games folder"},
+    {"C:\\GAMES\\SAVE01.SAV", "a saved game of another game"},
+    {"C:\\GAMES\\BLOCKED", "a plain file where a folder may be asked for"},
 };
 // The user's files inside the target folder (names below it), for sequences where it exists
 // beforehand.
@@ -100,6 +110,11 @@ struct Sequence {
   bool targetExists;   // the target folder holds the user's saved games beforehand
   bool installed;      // a complete install precedes the run
   Action action;
+  // The folder of the setup program; on C: start-up makes it that drive's current folder.
+  const char* setupDir = "D:\\SETUP";
+  // Typed and installed to before the target, its existing-folder question answered No, its
+  // failure box OK; nullptr: the target is the first one tried.
+  const char* earlier = nullptr;
 };
 
 constexpr const char* kDefaultTarget = "C:\\Ferravin Vorns";
@@ -113,6 +128,14 @@ const Sequence kSequences[] = {
     // that for the root and delete only the game's names there.
     {"InstallIntoDriveRoot", "C:\\", "C:", true, false, Action::kInstall},
     {"RemovalFromDriveRoot", "C:\\", "C:", true, true, Action::kUninstall},
+    // The root typed as "C:\" while another folder of C: is current: the setup's own after
+    // start-up, then the folder the user declined, or the one where a creation stopped (C:\GAMES,
+    // where BLOCKED is a plain file). The bare drive still names the root: nothing is written
+    // beside the setup or in C:\GAMES.
+    {"InstallIntoDriveRootAfterDeclining", "C:\\", "C:", true, false, Action::kInstall, "C:\\SETUP",
+     "C:\\GAMES"},
+    {"InstallIntoDriveRootAfterFailedCreation", "C:\\", "C:", true, false, Action::kInstall,
+     "C:\\SETUP", "C:\\GAMES\\BLOCKED\\SUB"},
 };
 
 // A file in the sequence's target folder.
@@ -169,6 +192,7 @@ std::string PayloadBytes(const std::string& name) {
 std::unique_ptr<TempMachine> PrepareMachine(const Sequence& sequence) {
   testing_support::MachineOptions options;
   options.payload = kPayload;
+  options.setupDir = sequence.setupDir;
   auto machine = std::make_unique<TempMachine>(options);
   for (const PlantedFile& file : UserFiles(sequence)) machine->WriteFile(file.path, file.bytes);
   if (sequence.installed) {
@@ -210,11 +234,18 @@ struct FaultedSetup {
   std::size_t boxesBeforePress = 0;
 };
 
-// What the user does: start the program, type the target if the sequence has one, then press the
-// sequence's button if it is there.
+// What the user does: start the program, try the earlier target first if the sequence has one,
+// type the target if the sequence has one, then press the sequence's button if it is there.
 void Drive(FaultedSetup& setup, const Sequence& sequence) {
   const Action action = sequence.action;
   setup.Dispatch([&setup] { setup.form.Resize(); });
+  if (action == Action::kInstall && sequence.earlier) {
+    setup.Dispatch([&setup, &sequence] { setup.form.txtInstallPath.SetText(sequence.earlier); });
+    setup.window.answers = {host::kAnswerNo};
+    setup.Dispatch([&setup] { setup.form.cmdContinue[0].Click(); });
+    setup.window.answers.clear();
+    if (setup.dispatcher.Ended()) return;
+  }
   if (action == Action::kInstall && sequence.typed) {
     setup.Dispatch([&setup, &sequence] { setup.form.txtInstallPath.SetText(sequence.typed); });
   }
@@ -236,8 +267,8 @@ struct OwnFiles {
   }
   // Whether the run may leave this entry so: only the install's own files, and each only as the
   // install makes it (or gone, as the removal leaves it).
-  bool Allows(const faults::TreeChange& change) {
-    const faults::TreeEntry* after = change.after;
+  bool Allows(const TreeChange& change) {
+    const TreeEntry* after = change.after;
     if (change.path == Rel(TargetFolder(sequence_)) || change.path == Rel(kProgramFolder)) {
       return !after || after->kind == 'd';
     }
@@ -282,7 +313,7 @@ bool IsExclamation(int flags) {
 
 // Every way the run went wrong, empty when it went right.
 std::vector<std::string> Problems(const Sequence& sequence, FaultedSetup& setup,
-                                  TempMachine& machine, const faults::TreeSnapshot& before) {
+                                  TempMachine& machine, const TreeSnapshot& before) {
   std::vector<std::string> problems;
   if (setup.faults.RanAway())
     problems.push_back("ran away: more platform calls than any run makes");
@@ -296,9 +327,10 @@ std::vector<std::string> Problems(const Sequence& sequence, FaultedSetup& setup,
 
   // Nothing but the install's own files created or changed.
   OwnFiles own(machine, sequence);
-  const faults::TreeSnapshot after = faults::TakeSnapshot(machine.Root());
-  for (const faults::TreeChange& change : faults::Changes(before, after)) {
-    if (!own.Allows(change)) problems.push_back("outside the install: " + faults::Describe(change));
+  const TreeSnapshot after = TakeSnapshot(machine.Root());
+  for (const TreeChange& change : Changes(before, after)) {
+    if (!own.Allows(change))
+      problems.push_back("outside the install: " + testing_support::Describe(change));
   }
 
   // No success box after a failure the user must hear about.
@@ -360,7 +392,7 @@ struct RunResult {
 RunResult RunOnce(const Sequence& sequence, std::size_t n, int error) {
   RunResult result;
   std::unique_ptr<TempMachine> machine = PrepareMachine(sequence);
-  const faults::TreeSnapshot before = faults::TakeSnapshot(machine->Root());
+  const TreeSnapshot before = TakeSnapshot(machine->Root());
   FaultedSetup setup(*machine, n, error);
   try {
     Drive(setup, sequence);
@@ -394,6 +426,41 @@ const KnownProblem kKnownProblems[] = {
      "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
     {"InstallIntoDriveRoot", "SystemDirectory", 1,
      "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
+    {"InstallIntoDriveRootAfterDeclining", "SystemDirectory", 1,
+     "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
+    {"InstallIntoDriveRootAfterFailedCreation", "SystemDirectory", 1,
+     "outside the install: created f machine/c/WINDOWS/msvbvm50.dll"},
+    // Not mended: when the probe of an existing folder fails, the folder is taken for a missing
+    // one; folder creation finds it (error 75) and enters it, and the game is installed there
+    // without the question that the user would have answered No. The user's files of the game's
+    // names in C:\GAMES are replaced, and the record names C:\GAMES.
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "user file changed or gone: C:\\GAMES\\FERRAVIN.EXE"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "user file changed or gone: C:\\GAMES\\README.TXT"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "outside the install: changed f->f machine/c/GAMES/FERRAVIN.EXE"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "outside the install: changed f->f machine/c/GAMES/README.TXT"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "outside the install: created f machine/c/GAMES/FIELDS.DAT"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "outside the install: created f machine/c/GAMES/VORNEDIT.EXE"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "outside the install: created f machine/c/WINDOWS/ferravin.ini"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "completion box though the payload is not all copied"},
+    {"InstallIntoDriveRootAfterDeclining", "ChangeDirectory", 2,
+     "completion box without a warning though the record or a shortcut is missing"},
+    // Not mended: folder creation does not test its change to the drive's root; when that fails,
+    // the levels are made in the current folder, the setup's own. The copy then fails on the real
+    // target and the program ends; the user's files stay.
+    {"InstallIntoDriveRootAfterFailedCreation", "ChangeDirectory", 3,
+     "outside the install: created d machine/c/SETUP/GAMES"},
+    {"InstallIntoDriveRootAfterFailedCreation", "ChangeDirectory", 3,
+     "outside the install: created d machine/c/SETUP/GAMES/BLOCKED"},
+    {"InstallIntoDriveRootAfterFailedCreation", "ChangeDirectory", 3,
+     "outside the install: created d machine/c/SETUP/GAMES/BLOCKED/SUB"},
 };
 
 // The place of call n among the calls of its name, 1-based.

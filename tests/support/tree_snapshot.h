@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace faults {
+namespace testing_support {
 
 struct TreeEntry {
   char kind = '?';    // 'f' file, 'd' folder, 'l' link, 'o' anything else (a FIFO, a socket)
@@ -34,4 +34,4 @@ std::vector<TreeChange> Changes(const TreeSnapshot& before, const TreeSnapshot& 
 // "created", "removed", "changed" with the kinds, for a report.
 std::string Describe(const TreeChange& change);
 
-}  // namespace faults
+}  // namespace testing_support

@@ -1,11 +1,11 @@
-#include "faults/tree_snapshot.h"
+#include "support/tree_snapshot.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
-namespace faults {
+namespace testing_support {
 
 TreeSnapshot TakeSnapshot(const fs::path& root) {
   TreeSnapshot snapshot;
@@ -60,4 +60,4 @@ std::string Describe(const TreeChange& change) {
   return "changed permissions of " + change.path;
 }
 
-}  // namespace faults
+}  // namespace testing_support
