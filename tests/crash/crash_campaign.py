@@ -245,13 +245,15 @@ class Setup:
         time.sleep(0.1)
 
     def press(self, button):
+        # A button down and up at once: "click" would hold it down for 100 ms.
         x, y = control_centre(button)
-        xdotool("mousemove", str(x), str(y), "click", "1")
+        xdotool("mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1")
 
     def type_target(self, text):
         """Clicks into the path box, selects its whole text and types text over it."""
         x, y = control_centre(PATH_BOX)
-        xdotool("mousemove", str(x), str(y), "click", "1", "key", "ctrl+a", "type", text)
+        xdotool("mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1",
+                "key", "--delay", "1", "ctrl+a", "type", "--delay", "1", text)
 
     def decline(self, folder):
         """Offers an existing folder as the target and answers its question with No (Alt+N): the
@@ -478,6 +480,7 @@ class Campaign:
         links = os.listdir(host_path(root, PROGRAM_FOLDER))
         expect(len(links) == 3, f"the clean {kind.name} made the shortcuts {links}")
         self.check_user_files(kind, root)
+        self.check_untouched(kind, root)
         # Nothing else created or changed: the game's files in the target folder, the record, the
         # run-time library, the program folder and its shortcuts.
         files = [kind.target + "\\" + name for name in self.payload] + [RECORD, LIBRARY]
@@ -503,6 +506,8 @@ class Campaign:
             expect(os.path.isfile(host) and read(host) == data, f"user file {path} changed or gone")
         notes = os.path.join(self.dist_of(kind, root), DIST_USER_FILE)
         expect(read(notes) == DIST_USER_NOTES, "the user's file in the distribution folder changed")
+
+    def check_untouched(self, kind, root):
         for folder, before in kind.untouched_listings.items():
             diff = differences(before, listing(host_path(root, folder)))
             expect(not diff, f"{folder} changed: " + "; ".join(diff[:10]))
@@ -514,6 +519,7 @@ class Campaign:
         if os.path.lexists(record):
             expect(read(record) == kind.record_text, f"torn install record: {read(record)!r}")
         self.check_user_files(kind, root)
+        self.check_untouched(kind, root)
 
     def copied(self, root, target=TARGET):
         target = host_path(root, target)
