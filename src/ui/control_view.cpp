@@ -43,11 +43,14 @@ void ControlView::Draw(unsigned aspects) {
       widget_->isVisibleTo(widget_->parentWidget()) != control_.Visible()) {
     widget_->setVisible(control_.Visible());
   }
-  if ((aspects & (host::kFocus | host::kVisibility)) && focus_.Focused() == &control_) {
-    if (!widget_->isVisible() || !widget_->isEnabled()) return;
-    if (widget_->window()->focusWidget() == widget_ && widget_->hasFocus()) return;
-    widget_->setFocus(Qt::OtherFocusReason);
-  }
+  if (aspects & (host::kFocus | host::kVisibility)) ApplyFocus();
+}
+
+void ControlView::ApplyFocus() {
+  if (focus_.Focused() != &control_) return;
+  if (!widget_->isVisible() || !widget_->isEnabled()) return;
+  if (widget_->window()->focusWidget() == widget_ && widget_->hasFocus()) return;
+  widget_->setFocus(Qt::OtherFocusReason);
 }
 
 QRect ControlView::PlacedRect() const {

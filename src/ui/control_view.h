@@ -25,6 +25,9 @@ class ControlView : public QObject {
   QWidget* Widget() const { return widget_; }
   // Brings the widget in line with the aspects of the control that changed. Raises no input.
   void Draw(unsigned aspects);
+  // Gives the widget the keyboard focus when the model's focus is on its control and the widget
+  // can take it; leaves it alone otherwise. Raises no input.
+  void ApplyFocus();
 
  protected:
   // The kind's own aspects (texts, selections, entries); the base places, shows and focuses.

@@ -82,7 +82,13 @@ std::vector<QWidget*> SetupWindow::Sync() {
 void SetupWindow::Dispatch(std::function<void()> event) {
   if (!dispatcher_) return;
   dispatcher_->Dispatch(std::move(event));
-  if (!dispatcher_->Ended()) Sync();
+  if (dispatcher_->Ended()) return;
+  Sync();
+  FollowModelFocus();
+}
+
+void SetupWindow::FollowModelFocus() {
+  if (ControlView* view = views_->ViewFor(form_->focus.Focused())) view->ApplyFocus();
 }
 
 void SetupWindow::DispatchLater(std::function<void()> event) {

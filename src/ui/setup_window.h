@@ -56,7 +56,16 @@ class SetupWindow : public QWidget, public host::WindowServices, public host::Co
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Runs the event through the dispatcher, then draws what changed and puts the keyboard focus
+  // where the model has it.
   void Dispatch(std::function<void()> event);
+  // Puts Qt's keyboard focus on the control that the model has it on, whether or not the
+  // model's focus changed. Qt can move its focus without the model: a click on a control while
+  // the window is not the active one gives that control Qt's focus with no focus-in event, and
+  // the window hands the focus back to it when it becomes active again (once the drive list's
+  // popup has closed, say). A drive picked there then sets the model's focus to the path box,
+  // where the model already had it: nothing changed to draw, and the focus stayed on the list.
+  void FollowModelFocus();
   // Runs the event through the dispatcher once control is back in the event loop.
   void DispatchLater(std::function<void()> event);
   QRect ScreenGeometry() const;
