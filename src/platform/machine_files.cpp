@@ -22,27 +22,18 @@ bool IsReadOnly(const struct stat& st) {
 
 }  // namespace
 
-Result<std::vector<std::string>> MachineImpl::ListNames(const std::string& path, bool directories) {
+Result<std::vector<std::string>> MachineImpl::Subdirectories(const std::string& path) {
   using R = Result<std::vector<std::string>>;
   auto location = Locate(path);
   if (!location.ok()) return R::Fail(location.error);
   auto entries = ListHostDirectory(location.value.host);
   if (!entries.ok()) return R::Fail(entries.error);
-  const EntryKind wanted = directories ? EntryKind::kDirectory : EntryKind::kFile;
   std::vector<std::string> names;
   for (auto& entry : entries.value) {
-    if (entry.kind == wanted) names.push_back(std::move(entry.name));
+    if (entry.kind == EntryKind::kDirectory) names.push_back(std::move(entry.name));
   }
   SortIgnoringCase(names);
   return R::Of(std::move(names));
-}
-
-Result<std::vector<std::string>> MachineImpl::Subdirectories(const std::string& path) {
-  return ListNames(path, true);
-}
-
-Result<std::vector<std::string>> MachineImpl::Files(const std::string& path) {
-  return ListNames(path, false);
 }
 
 Status MachineImpl::CopyFile(const std::string& source, const std::string& target) {

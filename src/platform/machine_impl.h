@@ -38,7 +38,6 @@ class MachineImpl final : public EmulatedMachine {
 
   // Files and directories (machine_files.cpp)
   Result<std::vector<std::string>> Subdirectories(const std::string& path) override;
-  Result<std::vector<std::string>> Files(const std::string& path) override;
   Result<std::shared_ptr<Folder>> OpenFolder(
       const std::string& path) override;  // machine_folder.cpp
   Status CopyFile(const std::string& source, const std::string& target) override;
@@ -109,8 +108,6 @@ class MachineImpl final : public EmulatedMachine {
   Result<std::filesystem::path> DriveFolder(char letter, struct stat* status = nullptr);
   bool HasDriveEntry(char letter) const;
   std::vector<std::string>& CurrentDirectoryOf(char letter);
-  // Directory listing filtered by kind, in case-insensitive order.
-  Result<std::vector<std::string>> ListNames(const std::string& path, bool directories);
   // The names of "Start Menu\Programs\<folder>" below the Windows directory; 52 for a folder
   // name that would leave it.
   Result<std::string> ProgramsFolder(const std::string& folder);

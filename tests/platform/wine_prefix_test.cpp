@@ -133,7 +133,7 @@ TEST_F(WinePrefixTest, A64BitPrefixGivesThe32BitSystemFolder) {
   EXPECT_EQ(ReadHostFile(windows / "syswow64" / "MSVBVM50.DLL"), "library");
   EXPECT_FALSE(HostExists(windows / "system32" / "MSVBVM50.DLL"));
 
-  auto files = machine->Files("C:\\WINDOWS\\SYSTEM32");
+  auto files = platform_test::ListFiles(*machine, "C:\\WINDOWS\\SYSTEM32");
   ASSERT_TRUE(files.ok());
   EXPECT_EQ(files.value, (std::vector<std::string>{"MSVBVM50.DLL", "old.dll"}));
   // The path keeps the name the program knows the folder by.
