@@ -36,8 +36,8 @@ ONLY_IN = {("ui", "platform"): {"main.cpp"}}
 SOURCE_SUFFIXES = (".h", ".hpp", ".hh", ".hxx", ".c", ".cc", ".cpp", ".cxx", ".inc", ".ipp")
 
 # What the layers above may see of the platform; the rest is private to it.
-PLATFORM_INTERFACE = {"platform.h", "status.h", "codepage.h", "forwarding_platform.h",
-                      "emulated_machine.h"}
+PLATFORM_INTERFACE = {"platform/platform.h", "platform/status.h", "platform/codepage.h",
+                      "platform/forwarding_platform.h", "platform/emulated/emulated_machine.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -80,7 +80,7 @@ def violations(src):
                 found.append(f"{where}: of {folder}/ only {', '.join(sorted(only))} includes "
                              f"from {target}/")
                 continue
-            if target == "platform" and parts[-1] not in PLATFORM_INTERFACE:
+            if target == "platform" and "/".join(parts) not in PLATFORM_INTERFACE:
                 found.append(f"{where}: private to platform/")
     return found
 
@@ -97,12 +97,12 @@ def self_test():
         planted = [
             ("removal/removal_sequence.cpp", '#include "platform/platform.h"'),
             ("record/install_record.cpp", "#include <QString>"),
-            ("host/host.cpp", '#include "platform/stored_names.h"'),
+            ("host/host.cpp", '#include "platform/emulated/stored_names.h"'),
             ("app/frm_main.h", '#include "install/install_sequence.h"'),
             ("install/payload_copy.cpp", "#include <platform/platform.h>"),
-            ("space/format_figure.cpp", '#include "host/../platform/stored_names.h"'),
+            ("space/format_figure.cpp", '#include "host/../platform/emulated/stored_names.h"'),
             ("destination/browsing.cpp", '#include "../platform/platform.h"'),
-            ("ui/button_view.cpp", '#include "platform/emulated_machine.h"'),
+            ("ui/qt/button_view.cpp", '#include "platform/emulated/emulated_machine.h"'),
         ]
         hpp = copy / "install" / "shortcut_names.hpp"
         hpp.write_text('#include "removal/removal_sequence.h"\n', encoding="utf-8")

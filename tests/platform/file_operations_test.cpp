@@ -8,7 +8,7 @@
 #include <random>
 
 #include "machine_fixture.h"
-#include "platform/file_descriptor.h"
+#include "platform/emulated/file_descriptor.h"
 
 namespace {
 

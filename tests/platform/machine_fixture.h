@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace platform_test {
 

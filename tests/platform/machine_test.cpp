@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "machine_fixture.h"
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace {
 

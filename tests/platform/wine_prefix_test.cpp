@@ -1,4 +1,4 @@
-#include "platform/wine_prefix.h"
+#include "platform/emulated/wine_prefix.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <map>
 
 #include "machine_fixture.h"
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace {
 
