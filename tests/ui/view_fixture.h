@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "program/session.h"
 #include "qt_application.h"
 #include "support/setup_fixture.h"
 #include "ui/qt/setup_window.h"
@@ -63,9 +64,10 @@ class ViewFixture {
   testing_support::TempMachine machine;
   testing_support::FreeSpacePlatform platform;
   ui::SetupWindow window;
-  host::Host host;
-  app::FrmMain form;
-  host::Dispatcher dispatcher;
+  program::Session session;
+  host::Host& host = session.host;
+  app::FrmMain& form = session.form;
+  host::Dispatcher& dispatcher = session.dispatcher;
   QSize screen;
 };
 

@@ -1,15 +1,12 @@
-// The setup program: opens the emulated machine, creates the window model and its view, and
+// The setup program: opens the emulated machine, builds the program over it and its view, and
 // runs the event loop until the window is unloaded.
 #include <QApplication>
 #include <QMessageBox>
 #include <filesystem>
 #include <memory>
 
-#include "app/frm_main.h"
-#include "host/dispatcher.h"
-#include "host/host.h"
 #include "platform/emulated/emulated_machine.h"
-#include "program/handlers.h"
+#include "program/session.h"
 #include "ui/qt/classic_look.h"
 #include "ui/qt/identity.h"
 #include "ui/qt/setup_window.h"
@@ -35,11 +32,8 @@ int main(int /*argc*/, char** argv) {
   }
 
   ui::SetupWindow window;
-  host::Host host(*machine, window);
-  app::FrmMain form(host);
-  program::ConnectHandlers(form);
-  host::Dispatcher dispatcher(host);
-  window.Attach(form, dispatcher);
+  program::Session session(*machine, window);
+  window.Attach(session.form, session.dispatcher);
   QObject::connect(
       &window, &ui::SetupWindow::unloaded, &application, [] { QCoreApplication::exit(0); },
       Qt::QueuedConnection);
