@@ -1,11 +1,19 @@
 #include "platform/emulated/replacement_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -27,6 +35,49 @@ std::string TempName() {
   thread_local std::mt19937_64 random{std::random_device{}()};
   return std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(counter++) +
          "-" + std::to_string(random());
+}
+
+// The process that made a temporary file, from its name; 0 when the name is not one of ours.
+pid_t MakerOf(const char* name) {
+  const std::size_t prefix = std::strlen(kTempPrefix);
+  if (std::strncmp(name, kTempPrefix, prefix) != 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(name + prefix, &end, 10);
+  if (end == name + prefix || *end != '-' || pid <= 0) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that a setup no longer running left in the folder: a power cut that
+// fell between naming a replacement and renaming it over its target leaves one behind. Only
+// regular files of our temporary names whose maker has ended are removed; each folder is looked
+// at once per run.
+void SweepLeftovers(int folderFd) {
+  struct stat folder;
+  if (fstat(folderFd, &folder) != 0) return;
+  static std::mutex mutex;
+  static std::set<std::pair<dev_t, ino_t>> swept;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.emplace(folder.st_dev, folder.st_ino).second) return;
+  }
+  const int listing = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = fdopendir(listing);
+  if (!dir) {
+    close(listing);
+    return;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t maker = MakerOf(entry->d_name);
+    if (maker == 0 || maker == getpid()) continue;
+    if (kill(maker, 0) == 0 || errno != ESRCH) continue;  // still running, or cannot be told
+    struct stat st;
+    if (fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      continue;
+    }
+    unlinkat(folderFd, entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -58,6 +109,7 @@ void ReplacementFile::Create(mode_t mode) {
     // failure is the folder's answer.
     if (error_ != EOPNOTSUPP && error_ != EISDIR && error_ != EINVAL) return;
   }
+  SweepLeftovers(folder_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     tempName_ = TempName();
     fd_.Reset(openat(folder_, tempName_.c_str(),
@@ -85,12 +137,15 @@ int ReplacementFile::Commit() {
       return fd_.Close();
     }
     if (errno != EEXIST) return errno;
-    // The name is taken: name the file, then rename it over whatever the target name holds.
+    // The name is taken: the file replaces another. It is on the disk before it gets any name, so
+    // that a power cut leaves the old content or the new one under the target's name, never
+    // neither, and the temporary name and the rename over the target reach the disk together.
+    if (fdatasync(fd_.get()) != 0) return errno;
+    SweepLeftovers(folder_);
     if (int err = LinkTemporaryName(); err != 0) return err;
+  } else if (fdatasync(fd_.get()) != 0) {
+    return errno;
   }
-  // A file that replaces another is on the disk before it takes the name, so that a power cut
-  // leaves the old content or the new one under it, never neither.
-  if (fdatasync(fd_.get()) != 0) return errno;
   if (int err = fd_.Close(); err != 0) return err;
   if (renameat(folder_, tempName_.c_str(), folder_, name_.c_str()) != 0) return errno;
   committed_ = true;
