@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/host_error.h"
+#include "host/paths.h"
 #include "space/refresh_space_info.h"
 
 namespace destination {
@@ -32,9 +33,7 @@ void txtInstallPath_Change(app::FrmMain& form) {
 }
 
 void Dir1_Change(app::FrmMain& form) {
-  const std::string path = form.Dir1.Path();
-  const std::string text =
-      EndsWithBackslash(path) ? path + kSuggestedFolder : path + "\\" + kSuggestedFolder;
+  const std::string text = host::JoinPath(form.Dir1.Path(), kSuggestedFolder);
   // Raises txtInstallPath_Change, which runs to its end before the focus moves.
   form.txtInstallPath.SetText(text);
   form.txtInstallPath.SetFocus();

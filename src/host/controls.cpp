@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/host_error.h"
+#include "host/paths.h"
 #include "host/text.h"
 
 namespace host {
@@ -16,11 +17,6 @@ char DriveLetter(const std::string& text) {
 
 char LowerLetter(char upper) {
   return static_cast<char>(upper - 'A' + 'a');
-}
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-  if (!directory.empty() && directory.back() == '\\') return directory + name;
-  return directory + "\\" + name;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/host.h"
 
+#include "host/paths.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -41,16 +42,14 @@ void Host::SetNormalAttributes(const std::string& path) {
 
 namespace {
 
-// folder + "\\" + name, without doubling the backslash of a drive's root.
 std::string InFolder(const OpenedFolder& folder, const std::string& name) {
-  const std::string& path = folder.Path();
-  if (!path.empty() && path.back() == '\\') return path + name;
-  return path + "\\" + name;
+  return JoinPath(folder.Path(), name);
 }
 
 }  // namespace
 
-OpenedFolder Host::OpenFolder(const std::string& path) {
+OpenedFolder Host::OpenFolder(const std::string& folderPath) {
+  const std::string path = FolderPath(folderPath);
   auto opened = platform_.OpenFolder(path);
   Check({opened.error}, path);
   OpenedFolder folder;
@@ -81,6 +80,31 @@ void Host::DeleteFile(OpenedFolder& folder, const std::string& name) {
 void Host::SetNormalAttributes(OpenedFolder& folder, const std::string& name) {
   if (!folder.folder_) throw HostError{kPathNotFound, InFolder(folder, name)};
   Check(folder.folder_->SetNormalAttributes(name), InFolder(folder, name));
+}
+
+bool Host::IsSameFolder(OpenedFolder& folder, const std::string& path) {
+  if (!folder.folder_) return false;
+  auto named = platform_.Identity(path);
+  if (named.error == kFileNotFound || named.error == kPathNotFound) return false;
+  if (!named.ok()) return true;
+  auto opened = folder.folder_->Identity();
+  return !opened.ok() || opened.value == named.value;
+}
+
+void Host::Flush(const std::vector<std::string>& paths) {
+  std::vector<std::string> folders;
+  folders.reserve(paths.size());
+  for (const std::string& path : paths) folders.push_back(FolderPath(path));
+  Check(platform_.Flush(folders), folders.empty() ? std::string() : folders.front());
+}
+
+bool Host::FileExists(const std::string& path) {
+  // The version query reads only a regular file, and says so when there is none.
+  return platform_.FileVersion(path).ok();
+}
+
+bool Host::ClaimMachine() {
+  return platform_.ClaimMachine();
 }
 
 std::string Host::ProgramDirectory() {

@@ -64,12 +64,26 @@ class Host {
   void SetNormalAttributes(const std::string& path);
 
   // The same, for files named in folders opened once. A failure names the file whose operation
-  // failed: for a copy, the source when it is the source that cannot be read.
+  // failed: for a copy, the source when it is the source that cannot be read. A bare drive "X:"
+  // opens that drive's root (host::FolderPath), never its current directory.
   OpenedFolder OpenFolder(const std::string& path);
   std::vector<std::string> Files(OpenedFolder& folder);
   void CopyFile(OpenedFolder& source, const std::string& name, OpenedFolder& target);
   void DeleteFile(OpenedFolder& folder, const std::string& name);
   void SetNormalAttributes(OpenedFolder& folder, const std::string& name);
+  // Whether the opened folder is the folder that path names, told by identity: whatever drive
+  // letter, link or spelling reaches it. Folders that cannot be told apart count as the same; a
+  // path that names nothing is not the folder.
+  bool IsSameFolder(OpenedFolder& folder, const std::string& path);
+
+  // Makes what was written to the file systems of these folders durable (each one once; a bare
+  // drive is its root, as for OpenFolder); throws
+  // HostError when the system could not store it.
+  void Flush(const std::vector<std::string>& paths);
+  // Whether a file is there: a regular file, not a folder.
+  bool FileExists(const std::string& path);
+  // Claims the machine for this setup alone while it runs; false when another setup holds it.
+  bool ClaimMachine();
 
   int ErrorNumber() const { return error_; }
   void ClearError() { error_ = 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/paths.h"
 #include "platform/platform.h"
 
 namespace host {
@@ -21,10 +22,9 @@ std::uint32_t CopyToBuffer(const std::string& value, std::string& buffer, std::u
 // Windows directory cannot be told: the name alone would lie in whatever folder is current.
 std::optional<std::string> ProfilePath(Host& host, const std::string& file) {
   if (file.find_first_of("\\/:") != std::string::npos) return file;
-  std::string windows = host.Platform().WindowsDirectory();
+  const std::string windows = host.Platform().WindowsDirectory();
   if (!IsFullPath(windows)) return std::nullopt;
-  if (windows.back() != '\\') windows += '\\';
-  return windows + file;
+  return JoinPath(windows, file);
 }
 
 }  // namespace

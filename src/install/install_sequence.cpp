@@ -4,6 +4,7 @@
 
 #include "destination/create_target_dirs.h"
 #include "destination/validate_target_path.h"
+#include "host/paths.h"
 #include "host/system_functions.h"
 #include "install/payload_copy.h"
 #include "install/shortcut_set.h"
@@ -16,6 +17,8 @@ constexpr const char* kInstallingText = "Installing Ferravin Vorns...";
 constexpr const char* kNotValidPath = "Not a valid path.";
 constexpr const char* kDirectoryExists = "Directory already exists, install to this directory ?";
 constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
+constexpr const char* kLibraryMissing =
+    "The run-time library msvbvm50.dll could not be copied to the Windows system folder.";
 constexpr const char* kShortcutsMissing =
     "The Ferravin Vorns shortcuts could not be added to the Start menu.";
 constexpr const char* kNotRecorded =
@@ -38,12 +41,24 @@ bool MakeShortcuts(app::FrmMain& form) {
   return made;
 }
 
-// What the user must know before the install is reported complete: shortcuts that are missing,
-// or a record that could not be written (without it, this setup cannot remove the game).
-void ReportWhatIsMissing(host::Host& host, bool shortcutsMade, bool recorded) {
+// What the install could not put in place, in the order of its steps.
+struct Missing {
+  bool library = false;
+  bool shortcuts = false;
+  bool record = false;
+};
+
+// What the user must know before the install is reported complete: a run-time library that is
+// not in the system folder, shortcuts that are missing, or a record that could not be written
+// (without it, this setup cannot remove the game).
+void ReportWhatIsMissing(host::Host& host, const Missing& missing) {
   std::string text;
-  if (!shortcutsMade) text = kShortcutsMissing;
-  if (!recorded) text += (text.empty() ? "" : " ") + std::string(kNotRecorded);
+  auto add = [&text](const char* sentence) {
+    text += (text.empty() ? "" : " ") + std::string(sentence);
+  };
+  if (missing.library) add(kLibraryMissing);
+  if (missing.shortcuts) add(kShortcutsMissing);
+  if (missing.record) add(kNotRecorded);
   if (text.empty()) return;
   host.ShowMessage(text, host::kExclamation + host::kOkOnly);
 }
@@ -64,9 +79,10 @@ void RunInstall(app::FrmMain& form) {
     return;
   }
 
-  // Continue on error while probing: entering the folder tells whether it exists.
+  // Continue on error while probing: entering the folder tells whether it exists. A bare drive is
+  // its root, as everywhere the target is used.
   host.ClearError();
-  host.Continue([&] { host.ChangeDirectory(form.TargetPath); });
+  host.Continue([&] { host.ChangeDirectory(host::FolderPath(form.TargetPath)); });
   if (host.ErrorNumber() == 0) {
     if (host.ShowMessage(kDirectoryExists, host::kQuestion + host::kYesNo) == host::kAnswerNo) {
       return;
@@ -83,15 +99,20 @@ void RunInstall(app::FrmMain& form) {
   form.lblBar.SetVisible(true);
   CopyPayload(form);
   CopyRuntimeLibrary(form);
+  Missing missing;
+  // An equal or newer library that stays in place is no loss; only its absence is.
+  missing.library = !host.FileExists(form.SystemDir + kRuntimeLibrary);
 
   host.ChangeDirectory(form.SetupDir);
-  const bool shortcutsMade = MakeShortcuts(form);
+  missing.shortcuts = !MakeShortcuts(form);
   host.Window().BringToFront();
-  const bool recorded = record::WriteSetting(host, record::kSection, record::kKey, form.TargetPath,
-                                             record::kRecordFile) != 0;
+  // Everything the install wrote is on the disk before the record says the game is installed.
+  host.Flush({form.TargetPath, form.SystemDir, ProgramFolderPath(form.WindowsDir)});
+  missing.record = record::WriteSetting(host, record::kSection, record::kKey, form.TargetPath,
+                                        record::kRecordFile) == 0;
 
   host.SetPointer(host::Pointer::Default);
-  ReportWhatIsMissing(host, shortcutsMade, recorded);
+  ReportWhatIsMissing(host, missing);
   host.ShowMessage(kCompleted, host::kInformation + host::kOkOnly);
   host.EndProgram();
 }

@@ -31,8 +31,8 @@ void CopyPayload(app::FrmMain& form) {
 
 void CopyRuntimeLibrary(app::FrmMain& form) {
   host::Host& host = form.host;
-  const std::string source = form.SetupDir + "msvbvm50.dll";
-  const std::string target = form.SystemDir + "msvbvm50.dll";
+  const std::string source = form.SetupDir + kRuntimeLibrary;
+  const std::string target = form.SystemDir + kRuntimeLibrary;
 
   // The library in the system directory serves other programs too: a newer one stays.
   if (!host::MayReplaceWithCopy(host, source, target)) return;

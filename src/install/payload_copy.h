@@ -6,6 +6,9 @@
 
 namespace install {
 
+// The run-time library: beside the setup program, and copied into the system directory.
+inline constexpr const char* kRuntimeLibrary = "msvbvm50.dll";
+
 void CopyPayload(app::FrmMain& form);
 void CopyRuntimeLibrary(app::FrmMain& form);
 

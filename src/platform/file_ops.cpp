@@ -18,13 +18,8 @@ namespace {
 constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 constexpr std::size_t kBufferSize = std::size_t{128} << 10;
 
-// The error number for a failure to make a file in a folder.
+// The error number for a failure to make a file in a folder, or to give it its name there.
 int CreateError(int err) {
-  if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
-  return ErrorFromErrno(err);
-}
-
-int RenameError(int err) {
   if (err == ENOENT || err == ENOTDIR) return kPathNotFound;
   return ErrorFromErrno(err);
 }
@@ -160,40 +155,30 @@ int FillCopy(const HostSource& source, int out, bool madeWithMode = false) {
 namespace {
 
 // Copies source to the name in the folder dirFd; with targetPath (and dirFd AT_FDCWD, name the
-// whole path) the replacement of a taken name is made by path instead.
+// whole path) the folder is opened by path instead.
 Status CopyInto(const HostSource& source, int dirFd, const std::string& name,
                 const std::filesystem::path* targetPath) {
   if (source.error != 0) return Status{ErrorFromErrno(source.error)};
   if (!S_ISREG(source.status.st_mode)) return Status{kPathFileAccess};
 
-  // A name that is free is written in place, as cp does: O_EXCL never opens whatever stands
-  // there, a planted link included. A failed copy takes its partial file away again.
-  // It is made with the source's permissions where the creation mask leaves them whole, and so
-  // needs no change of mode afterwards.
+  // The copy is made without a name and takes the target's name only once it is complete, so a
+  // kill or a power cut in the middle of a file never leaves part of it under that name; a name
+  // that is taken is replaced whole, never written through. It is made with the source's
+  // permissions where the creation mask leaves them whole, and so needs no change of mode.
   const mode_t mode = source.status.st_mode & 0777;
   const bool modeWhole = (mode & CreationMask()) == 0;
-  FileDescriptor fresh(openat(dirFd, name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              modeWhole ? mode : S_IRUSR | S_IWUSR));
-  if (fresh.valid()) {
-    int err = FillCopy(source, fresh.get(), modeWhole);
-    if (err == 0) err = fresh.Close();
-    if (err == 0) return Status{};
-    unlinkat(dirFd, name.c_str(), 0);
-    return Status{ErrorFromErrno(err)};
-  }
-  if (errno != EEXIST) return Status{CreateError(errno)};
-
-  // A name that is taken is replaced whole: the copy takes its place only once complete.
+  const mode_t createMode = modeWhole ? mode : S_IRUSR | S_IWUSR;
   std::optional<ReplacementFile> copy;
   if (targetPath) {
-    copy.emplace(*targetPath, S_IRUSR | S_IWUSR);
+    copy.emplace(*targetPath, createMode);
   } else {
-    copy.emplace(dirFd, name, S_IRUSR | S_IWUSR);
+    copy.emplace(dirFd, name, createMode);
   }
   if (copy->error() != 0) return Status{CreateError(copy->error())};
-  if (int err = FillCopy(source, copy->fd()); err != 0) return Status{ErrorFromErrno(err)};
-  if (int err = copy->Commit(); err != 0) return Status{RenameError(err)};
+  if (int err = FillCopy(source, copy->fd(), modeWhole); err != 0) {
+    return Status{ErrorFromErrno(err)};
+  }
+  if (int err = copy->Commit(); err != 0) return Status{CreateError(err)};
   return Status{};
 }
 
@@ -217,7 +202,7 @@ Status WriteFileAtomically(const std::filesystem::path& target, const std::strin
   }
   if (mode && fchmod(file.fd(), *mode & 0777) != 0) return Status{ErrorFromErrno(errno)};
   if (fsync(file.fd()) != 0) return Status{ErrorFromErrno(errno)};
-  if (int err = file.Commit(); err != 0) return Status{RenameError(err)};
+  if (int err = file.Commit(); err != 0) return Status{CreateError(err)};
   // Make the new name itself durable; the new content is already in place either way.
   FileDescriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) fsync(dir.get());

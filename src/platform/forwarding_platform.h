@@ -23,6 +23,7 @@ class ForwardingFolder : public Folder {
   Status SetNormalAttributes(const std::string& name) override {
     return target_->SetNormalAttributes(name);
   }
+  Result<FileId> Identity() override { return target_->Identity(); }
 
   // The folder that folder stands for through any number of wrappers.
   static Folder& Innermost(Folder& folder) {
@@ -66,6 +67,9 @@ class ForwardingPlatform : public Platform {
   Status SetNormalAttributes(const std::string& path) override {
     return target_.SetNormalAttributes(path);
   }
+  Result<FileId> Identity(const std::string& path) override { return target_.Identity(path); }
+  Status Flush(const std::vector<std::string>& paths) override { return target_.Flush(paths); }
+  bool ClaimMachine() override { return target_.ClaimMachine(); }
   Result<std::optional<std::uint64_t>> FileVersion(const std::string& path) override {
     return target_.FileVersion(path);
   }

@@ -1,8 +1,11 @@
 // File and directory operations of the emulated machine.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/file_ops.h"
@@ -126,6 +129,41 @@ Status MachineImpl::SetNormalAttributes(const std::string& path) {
   if (S_ISLNK(st.st_mode) || !IsReadOnly(st)) return Status{};
   if (chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
     return Status{ErrorFromErrno(errno)};
+  }
+  return Status{};
+}
+
+Result<FileId> MachineImpl::Identity(const std::string& path) {
+  using R = Result<FileId>;
+  auto location = Locate(path);
+  if (!location.ok()) return R::Fail(location.error);
+  struct stat st;
+  if (stat(location.value.host.c_str(), &st) != 0) {
+    const int err = errno;
+    return R::Fail(err == ENOENT || err == ENOTDIR
+                       ? MissingError(location.value.host, kFileNotFound)
+                       : ErrorFromErrno(err));
+  }
+  return R::Of(
+      FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+}
+
+Status MachineImpl::Flush(const std::vector<std::string>& paths) {
+  std::set<dev_t> flushed;
+  for (const std::string& path : paths) {
+    auto location = Locate(path);
+    if (!location.ok()) continue;  // nothing was written there
+    // The folder, or for a file (or a name not made) the folder that holds it.
+    std::filesystem::path host = location.value.host;
+    FileDescriptor folder(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (!folder.valid()) {
+      host = host.parent_path();
+      folder.Reset(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    }
+    if (!folder.valid()) continue;
+    struct stat st;
+    if (fstat(folder.get(), &st) != 0 || !flushed.insert(st.st_dev).second) continue;
+    if (syncfs(folder.get()) != 0) return Status{ErrorFromErrno(errno)};
   }
   return Status{};
 }

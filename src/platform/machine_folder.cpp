@@ -107,6 +107,13 @@ class MachineFolder final : public Folder {
     return Status{};
   }
 
+  Result<FileId> Identity() override {
+    struct stat st;
+    if (fstat(fd_.get(), &st) != 0) return Result<FileId>::Fail(ErrorFromErrno(errno));
+    return Result<FileId>::Of(
+        FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+  }
+
  private:
   // The host name of the folder's entry that name stands for: 52 for a name Windows cannot hold
   // as it stands, 53 when no entry matches.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/emulated_machine.h"
+#include "platform/file_descriptor.h"
 #include "platform/machine_config.h"
 #include "platform/stored_names.h"
 
@@ -46,6 +47,9 @@ class MachineImpl final : public EmulatedMachine {
   Status RemoveDirectory(const std::string& path) override;
   Status SetNormalAttributes(const std::string& path) override;
   Result<std::optional<std::uint64_t>> FileVersion(const std::string& path) override;
+  Result<FileId> Identity(const std::string& path) override;
+  Status Flush(const std::vector<std::string>& paths) override;
+  bool ClaimMachine() override;  // machine_system.cpp
 
   // System information (machine_system.cpp)
   std::string ProgramDirectory() override;
@@ -120,6 +124,7 @@ class MachineImpl final : public EmulatedMachine {
   char currentDrive_ = 'C';
   std::array<std::vector<std::string>, 26> currentDirectories_;
   StoredNames storedNames_;
+  FileDescriptor claim_;  // the machine's root, locked while this setup holds the machine
 };
 
 // The error for a missing host path: whenParentExists when its folder is there, else 76.

@@ -1,4 +1,10 @@
-// System information of the emulated machine: the program folder and free space.
+// System information of the emulated machine: the program folder, free space, and the claim that
+// keeps a second setup off the machine.
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
 #include "platform/free_space.h"
 #include "platform/machine_impl.h"
 #include "platform/windows_path.h"
@@ -18,6 +24,19 @@ Status MachineImpl::DiskFreeSpace(const std::string& root, FreeSpace& out) {
   if (!space.ok()) return Status{space.error};
   out = FreeSpaceFromBytes(space.value.freeBytes, space.value.totalBytes);
   return Status{};
+}
+
+bool MachineImpl::ClaimMachine() {
+  if (claim_.valid()) return true;
+  // The root folder itself is locked: nothing is made on the machine for it, and the system lets
+  // go of the lock when the process ends, however it ends, so a killed setup blocks nobody.
+  FileDescriptor root(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  // A root that cannot be opened or locked (a file system without locks) holds no other setup's
+  // claim either: the setup goes on, as it would without a claim.
+  if (!root.valid()) return true;
+  if (flock(root.get(), LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  claim_ = std::move(root);
+  return true;
 }
 
 }  // namespace platform

@@ -21,6 +21,14 @@ struct Drive {
   std::string label;  // volume label, empty when none
 };
 
+// What names one file or folder on the machine whatever path reaches it (another drive letter, a
+// link, another spelling): its device and its file number.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // What a free-space query fills, as 32-bit counts.
 struct FreeSpace {
   std::uint32_t sectorsPerCluster = 0;
@@ -66,6 +74,8 @@ class Folder {
   // Clears the read-only attribute of one entry, as Platform::SetNormalAttributes; a link is left
   // as it is. 53 when no entry matches.
   virtual Status SetNormalAttributes(const std::string& name) = 0;
+  // What the opened folder itself is, whatever its path has become since.
+  virtual Result<FileId> Identity() = 0;
 };
 
 class Platform {
@@ -114,6 +124,18 @@ class Platform {
   virtual Status RemoveDirectory(const std::string& path) = 0;
   // Clears read-only, hidden, system and archive.
   virtual Status SetNormalAttributes(const std::string& path) = 0;
+  // What the path names, links on it followed; 53 or 76 when it is missing.
+  virtual Result<FileId> Identity(const std::string& path) = 0;
+  // Makes everything written so far to the file systems that hold these paths durable, each file
+  // system once (its data, its names and the folders made on it), so that it survives a power
+  // cut. 57 when the system reports that something written could not be stored.
+  virtual Status Flush(const std::vector<std::string>& paths) = 0;
+
+  // Claims the machine for this setup alone for as long as the program runs: false when another
+  // setup holds it. A setup that ends, however it ends, lets go. A second claim by the same
+  // setup succeeds.
+  virtual bool ClaimMachine() = 0;
+
   // The file version of a program or library from its version resource (dwFileVersionMS in the
   // high 32 bits, dwFileVersionLS in the low ones); nothing when the file has none (not a PE
   // image, no version resource). 53 when the file is missing, 75 when it is no regular file.

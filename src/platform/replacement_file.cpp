@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <random>
 
 namespace platform {
@@ -79,25 +80,40 @@ ReplacementFile::~ReplacementFile() {
 int ReplacementFile::Commit() {
   if (tempName_.empty()) {
     // Linking never replaces a name, so it cannot go through a link planted at the target.
-    const std::string procLink = "/proc/self/fd/" + std::to_string(fd_.get());
-    if (linkat(AT_FDCWD, procLink.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkUnnamed(name_.c_str()) == 0) {
       committed_ = true;
       return fd_.Close();
     }
     if (errno != EEXIST) return errno;
     // The name is taken: name the file, then rename it over whatever the target name holds.
-    if (int err = LinkTemporaryName(procLink.c_str()); err != 0) return err;
+    if (int err = LinkTemporaryName(); err != 0) return err;
   }
+  // A file that replaces another is on the disk before it takes the name, so that a power cut
+  // leaves the old content or the new one under it, never neither.
+  if (fdatasync(fd_.get()) != 0) return errno;
   if (int err = fd_.Close(); err != 0) return err;
   if (renameat(folder_, tempName_.c_str(), folder_, name_.c_str()) != 0) return errno;
   committed_ = true;
   return 0;
 }
 
-int ReplacementFile::LinkTemporaryName(const char* procLink) {
+int ReplacementFile::LinkUnnamed(const char* name) {
+  // Linking the descriptor itself needs a privilege that not every process has; its /proc entry
+  // serves everyone.
+  static std::atomic<bool> linkByDescriptor{true};
+  if (linkByDescriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd_.get(), "", folder_, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    linkByDescriptor.store(false, std::memory_order_relaxed);
+  }
+  const std::string procLink = "/proc/self/fd/" + std::to_string(fd_.get());
+  return linkat(AT_FDCWD, procLink.c_str(), folder_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : -1;
+}
+
+int ReplacementFile::LinkTemporaryName() {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string temp = TempName();
-    if (linkat(AT_FDCWD, procLink, folder_, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkUnnamed(temp.c_str()) == 0) {
       tempName_ = std::move(temp);
       return 0;
     }

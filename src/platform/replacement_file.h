@@ -1,7 +1,10 @@
 // A new file that takes a target name's place only once it is complete. It is made without a name
 // (O_TMPFILE) where the host allows, else under a hidden temporary name in the target's folder;
 // committing links it in under the target name, or renames it over whatever that name holds, so
-// that a link planted there is replaced and never written through. Internal to the platform layer.
+// that a link planted there is replaced and never written through. A file that replaces another is
+// flushed to the disk before it takes the name: after a power cut the name holds the old content
+// or the new, never neither. A new name is made durable by whoever flushes its file system later
+// (Platform::Flush). Internal to the platform layer.
 #pragma once
 
 #include <sys/types.h>
@@ -38,8 +41,10 @@ class ReplacementFile {
 
  private:
   void Create(mode_t mode);
-  // Gives the unnamed file a temporary name through the /proc link to it; errno or 0.
-  int LinkTemporaryName(const char* procLink);
+  // Links the unnamed file in under name in the folder: 0, or -1 with errno set.
+  int LinkUnnamed(const char* name);
+  // Gives the unnamed file a temporary name; errno or 0.
+  int LinkTemporaryName();
 
   FileDescriptor ownedFolder_;  // the target's folder, when opened here
   int folder_ = -1;             // the target's folder

@@ -20,6 +20,18 @@ void CentrePicture(app::FrmMain& form) {
                     static_cast<int>(std::lround(top / app::kTwipsPerPixel)));
 }
 
+constexpr const char* kAnotherSetup =
+    "Ferravin Vorns Setup is already running on this computer. Finish or close it, then start this "
+    "one again.";
+
+// Two setups never install or remove at once: the second one says why and ends before it reads
+// anything, so nothing it knows can go stale under the first one's work.
+void ClaimMachine(app::FrmMain& form) {
+  if (form.host.ClaimMachine()) return;
+  form.host.ShowMessage(kAnotherSetup, host::kExclamation + host::kOkOnly);
+  form.host.EndProgram();
+}
+
 }  // namespace
 
 void Form_Resize(app::FrmMain& form) {
@@ -37,6 +49,7 @@ void Form_Resize(app::FrmMain& form) {
   host.Window().Repaint();
 
   app::CheckPlatform(form);
+  ClaimMachine(form);
 
   form.SetupDir = programDirectory;
   if (form.SetupDir.empty() || form.SetupDir.back() != '\\') form.SetupDir += '\\';

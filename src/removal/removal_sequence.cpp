@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/paths.h"
 #include "host/system_functions.h"
 #include "host/text.h"
 #include "install/shortcut_set.h"
@@ -45,33 +46,29 @@ bool IsPayloadName(const NameSet& payload, const std::string& name) {
   return payload.contains(host::UpperCase(name));
 }
 
-bool IsBareDrive(const std::string& path) {
-  return path.size() == 2 && path[1] == ':';
-}
-
-// The same folder, by the machine's full form of both paths, in any letter case.
-bool SameFolder(host::Host& host, const std::string& a, const std::string& b) {
-  const std::string fullA = host.FullPath(a);
-  return !fullA.empty() && host::UpperCase(fullA) == host::UpperCase(host.FullPath(b));
-}
-
 // The folder that the record names, as the removal lists it and deletes from: a full path
 // ("C:\\GAMES"), or a bare drive ("C:"), which stands for that drive's root. A record that names
-// no full path would be taken relative to the current directory, which is the setup's own; such
-// a record, and one naming the setup's own folders, is refused: nothing is deleted.
+// no full path would be taken relative to the current directory, which is the setup's own: such a
+// record is refused, and nothing is deleted.
 std::string RecordedFolder(app::FrmMain& form) {
   const std::string& path = form.InstalledPath;
   if (!host::IsFullPath(path)) throw host::HostError{host::kPathNotFound, path};
-  const std::string folder = IsBareDrive(path) ? path + "\\" : path;
-  if (SameFolder(form.host, folder, form.SetupDir) ||
-      SameFolder(form.host, folder, form.SourceDir)) {
-    throw host::HostError{host::kPathFileAccess, path};
+  return host::FolderPath(path);
+}
+
+// The setup's own folder and its payload folder are never emptied, whatever name the record gives
+// them (another drive letter, a link, another spelling): the folder as opened is compared with
+// them by identity.
+void RefuseDistribution(app::FrmMain& form, host::OpenedFolder& folder) {
+  if (form.host.IsSameFolder(folder, form.SetupDir) ||
+      form.host.IsSameFolder(folder, form.SourceDir)) {
+    throw host::HostError{host::kPathFileAccess, folder.Path()};
   }
-  return folder;
 }
 
 void DeleteFolderFiles(app::FrmMain& form, const std::string& folder, const NameSet& payload) {
   form.File1.SetPath(folder);
+  RefuseDistribution(form, form.File1.Folder());
   const std::int32_t count = form.File1.ListCount();
   for (std::int32_t index = 0; index < count; ++index) {
     form.File1.listIndex = index;
@@ -127,12 +124,13 @@ void RunRemoval(app::FrmMain& form) {
       form.InstalledPath.pop_back();
     }
     // A folder that still holds anything stays, without a word; a drive's root always stays.
-    host::RemoveDirectoryA(
-        host, IsBareDrive(form.InstalledPath) ? form.InstalledPath + "\\" : form.InstalledPath);
+    host::RemoveDirectoryA(host, host::FolderPath(form.InstalledPath));
 
     const std::string programFolder = install::ProgramFolderPath(form.WindowsDir);
     DeleteShortcuts(form, programFolder);
     host::RemoveDirectoryA(host, programFolder);
+    // The game is reported removed only once the deletions are on the disk.
+    host.Flush({folder, form.WindowsDir});
   } catch (const host::HostError&) {
     host.ShowMessage(kNotRemoved, host::kExclamation + host::kOkOnly);
     host.EndProgram();

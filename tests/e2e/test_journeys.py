@@ -196,11 +196,40 @@ def journey_remove_after_install(journey):
     again.expect_clean_exit()
 
 
+def journey_second_setup_waits_for_the_first(journey):
+    """Two setups on one machine: the second says why it cannot run and ends, the first goes on
+    untouched and installs; a setup that was killed blocks nobody."""
+    machine = journey.machine()
+    first = journey.start(machine)
+    wait_started(first)
+
+    second = journey.start(machine)
+    second.expect_box("Ferravin Vorns Setup is already running on this computer.", answer="OK")
+    second.expect_clean_exit()
+    expect(not first.ended(), "expected the first setup to keep running")
+
+    first.press_button("Install")
+    first.expect_box("Ferravin Vorns Installation Completed.", answer="OK")
+    first.expect_clean_exit()
+    expect_installed(machine)
+
+    # A setup killed while it holds the machine lets go with its process.
+    killed = journey.start(machine)
+    wait_started(killed)
+    killed.kill()
+    after = journey.start(machine)
+    wait_started(after)
+    expect_uninstall(after, shown=True)
+    after.press_button("Exit")
+    after.expect_clean_exit()
+
+
 JOURNEYS = [
     ("fresh start shows the defaults and Exit ends", journey_fresh_start_and_exit),
     ("an install record shows Uninstall", journey_record_shows_uninstall),
     ("install with the default path", journey_install_default_path),
     ("removal after an install", journey_remove_after_install),
+    ("a second setup on the machine waits for the first", journey_second_setup_waits_for_the_first),
 ]
 
 

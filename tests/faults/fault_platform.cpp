@@ -95,6 +95,24 @@ Status FaultPlatform::SetNormalAttributes(const std::string& path) {
   return ForwardingPlatform::SetNormalAttributes(path);
 }
 
+platform::Result<platform::FileId> FaultPlatform::Identity(const std::string& path) {
+  if (Fails("Identity", path, FailureForm::kError)) return ErrorResult<platform::FileId>();
+  return ForwardingPlatform::Identity(path);
+}
+
+Status FaultPlatform::Flush(const std::vector<std::string>& paths) {
+  if (Fails("Flush", paths.empty() ? std::string() : paths.front(), FailureForm::kError)) {
+    return Error();
+  }
+  return ForwardingPlatform::Flush(paths);
+}
+
+bool FaultPlatform::ClaimMachine() {
+  // Failing, it answers as when another setup holds the machine.
+  if (Fails("ClaimMachine", "", FailureForm::kValue)) return false;
+  return ForwardingPlatform::ClaimMachine();
+}
+
 std::string FaultPlatform::ProgramDirectory() {
   Fails("ProgramDirectory", "", FailureForm::kNone);
   return ForwardingPlatform::ProgramDirectory();
@@ -177,6 +195,13 @@ Status FaultFolder::SetNormalAttributes(const std::string& name) {
     return faults_.Error();
   }
   return ForwardingFolder::SetNormalAttributes(name);
+}
+
+platform::Result<platform::FileId> FaultFolder::Identity() {
+  if (faults_.Fails("Folder::Identity", Path(), FailureForm::kError)) {
+    return faults_.ErrorResult<platform::FileId>();
+  }
+  return ForwardingFolder::Identity();
 }
 
 }  // namespace faults

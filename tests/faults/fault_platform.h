@@ -59,6 +59,9 @@ class FaultPlatform : public platform::ForwardingPlatform {
   platform::Status MakeDirectory(const std::string& path) override;
   platform::Status RemoveDirectory(const std::string& path) override;
   platform::Status SetNormalAttributes(const std::string& path) override;
+  platform::Result<platform::FileId> Identity(const std::string& path) override;
+  platform::Status Flush(const std::vector<std::string>& paths) override;
+  bool ClaimMachine() override;
   std::string ProgramDirectory() override;
   std::string WindowsDirectory() override;
   std::string SystemDirectory() override;
@@ -102,6 +105,7 @@ class FaultFolder : public platform::ForwardingFolder {
   platform::Status DeleteFile(const std::string& name) override;
   platform::Status CopyFile(const std::string& name, platform::Folder& target) override;
   platform::Status SetNormalAttributes(const std::string& name) override;
+  platform::Result<platform::FileId> Identity() override;
 
  private:
   std::string Entry(const std::string& name) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/forwarding_platform.h"
 #include "support/setup_fixture.h"
 #include "support/setup_session.h"
 
@@ -179,21 +180,60 @@ TEST(PayloadCopy, APayloadFolderGoneSinceStartUpIsNamedInTheErrorBox) {
   EXPECT_FALSE(f.machine.Exists(kRecord));
 }
 
-TEST(RuntimeLibrary, NoneBesideTheSetupIsPassedOverInSilence) {
-  MachineOptions options;
-  options.runtimeLibrary = false;
-  SetupFixture f(options);
+// The Windows drive is full: the library's copy fails as the disk would have it.
+class FullSystemDrive : public platform::ForwardingPlatform {
+ public:
+  using ForwardingPlatform::ForwardingPlatform;
+  platform::Status CopyFile(const std::string& source, const std::string& target) override {
+    if (target.ends_with("msvbvm50.dll")) return {platform::kDiskFull};
+    return ForwardingPlatform::CopyFile(source, target);
+  }
+};
 
-  StartAndInstall(f);
+TEST(RuntimeLibrary, ALibraryMissingAfterItsStepIsNamedBeforeTheCompletion) {
+  constexpr const char* kLibraryMissing =
+      "The run-time library msvbvm50.dll could not be copied to the Windows system folder.";
+  struct Case {
+    const char* name;
+    bool besideTheSetup;
+    bool diskFull;
+    const char* alreadyInPlace;  // the system folder's copy before the install, or none
+    bool warned;
+  };
+  const Case cases[] = {
+      {"none beside the setup", false, false, nullptr, true},
+      {"the Windows drive full", true, true, nullptr, true},
+      {"none beside the setup, one in place", false, false, "runtime\n", false},
+      {"the Windows drive full, one in place", true, true, "runtime\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineOptions options;
+    options.runtimeLibrary = c.besideTheSetup;
+    testing_support::TempMachine machine(options);
+    if (c.alreadyInPlace) machine.WriteFile(kLibrary, c.alreadyInPlace);
+    FullSystemDrive full(machine.Machine());
+    platform::ForwardingPlatform plain(machine.Machine());
+    testing_support::SetupSession s(c.diskFull ? static_cast<platform::Platform&>(full) : plain);
+    s.Start();
+    testing_support::PressInstall(s);
 
-  ASSERT_TRUE(f.Ended());
-  EXPECT_EQ(BoxTexts(f), std::vector<std::string>{kCompleted});
-  EXPECT_FALSE(f.machine.Exists(kLibrary));
-  // The install went on past the library: shortcuts and record are there.
-  EXPECT_TRUE(
-      f.machine.Exists("C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns\\Ferravin Vorns.lnk"));
-  EXPECT_TRUE(f.machine.Exists(kRecord));
-  EXPECT_EQ(f.host.ErrorNumber(), 0);
+    ASSERT_TRUE(s.Ended());
+    std::vector<std::string> texts;
+    for (const auto& box : s.window.boxes) texts.push_back(box.text);
+    const std::vector<std::string> expected =
+        c.warned ? std::vector<std::string>{kLibraryMissing, kCompleted}
+                 : std::vector<std::string>{kCompleted};
+    EXPECT_EQ(texts, expected);
+    if (c.warned) {
+      EXPECT_EQ(s.window.boxes.front().flags, host::kExclamation + host::kOkOnly);
+    }
+    EXPECT_EQ(machine.Exists(kLibrary), c.alreadyInPlace != nullptr);
+    // The install went on past the library: shortcuts and record are there.
+    EXPECT_TRUE(
+        machine.Exists("C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns\\Ferravin Vorns.lnk"));
+    EXPECT_TRUE(machine.Exists(kRecord));
+  }
 }
 
 TEST(RuntimeLibrary, ReplacesAnOldCopyAndArrivesWritable) {

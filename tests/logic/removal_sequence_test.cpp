@@ -380,6 +380,30 @@ TEST(Removal, ARecordThatIsNoFullPathOrTheDistributionDeletesNothing) {
   }
 }
 
+// The distribution reached by another name (a folder link, another drive letter on the same
+// folder) is still the distribution: told by identity, not by spelling.
+TEST(Removal, ARecordNamingTheDistributionByAnotherNameDeletesNothing) {
+  const char* records[] = {"C:\\CDROM\\win32", "C:\\CDROM", "E:\\SETUP\\win32", "e:\\setup"};
+  for (const char* recorded : records) {
+    SCOPED_TRACE(recorded);
+    SetupFixture f;
+    PlantInstall(f.machine, kGame, recorded);
+    f.machine.WriteFile("D:\\SETUP\\FERRAVIN.EXE", "a payload name beside the program");
+    fs::create_directory_symlink(f.machine.SetupHostDir(), f.machine.Host("C:\\CDROM"));
+    fs::create_directory_symlink(f.machine.Root() / "d", f.machine.Root() / "e");
+    const auto before = Tree(f.machine);
+
+    StartAndUninstall(f);
+
+    EXPECT_TRUE(f.Ended());
+    EXPECT_EQ(BoxTexts(f), (std::vector<std::string>{kPrompt, kWarning}));
+    EXPECT_EQ(Tree(f.machine), before);
+    for (const auto& name : kPayload) {
+      EXPECT_EQ(f.machine.Read("D:\\SETUP\\win32\\" + name).empty(), false) << name;
+    }
+  }
+}
+
 // Counts are not 16 bits: a folder with more than 32,767 files is worked through whole.
 TEST(Removal, AFolderOfMoreThan32767FilesIsWorkedThroughWhole) {
   SetupFixture f;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -221,3 +224,55 @@ TEST(MachineRoot, ARootThatCannotBeMadeGivesNoMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second setup on the same machine, in another process, as the claim sees it: 1 when it could
+// claim the machine, 0 when not.
+int ClaimInAnotherProcess(const fs::path& root, const fs::path& programDir) {
+  const pid_t child = fork();
+  if (child == 0) {
+    auto machine = EmulatedMachine::Open(root, programDir);
+    _exit(machine && machine->ClaimMachine() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(MachineTest, OneSetupAtATimeHoldsTheMachineAndAnEndedOneLetsGo) {
+  ASSERT_TRUE(M().ClaimMachine());
+  EXPECT_TRUE(M().ClaimMachine()) << "a second claim by the same setup";
+  EXPECT_EQ(ClaimInAnotherProcess(Root(), programDir_), 0);
+  // The same machine reached through a link to its root is the same machine.
+  TempDir elsewhere;
+  fs::create_directory_symlink(Root(), elsewhere.path() / "machine");
+  EXPECT_EQ(ClaimInAnotherProcess(elsewhere.path() / "machine", programDir_), 0);
+  // Another machine is free.
+  TempDir other;
+  EXPECT_EQ(ClaimInAnotherProcess(other.path(), programDir_), 1);
+
+  // A setup that was killed while it held the machine blocks nobody.
+  Reopen();  // this setup ends: its claim goes with it
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    auto machine = EmulatedMachine::Open(Root(), programDir_);
+    const char held = machine && machine->ClaimMachine() ? 1 : 0;
+    if (write(ready[1], &held, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char held = 0;
+  EXPECT_EQ(read(ready[0], &held, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(held, 1);
+  EXPECT_FALSE(M().ClaimMachine()) << "the other setup holds the machine";
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(M().ClaimMachine());
+}
