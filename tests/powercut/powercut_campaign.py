@@ -14,8 +14,8 @@ second release differs in every payload file and carries a library of a higher f
 The user's files lie in the target folder (so the install asks "Directory already exists"), beside
 the record, in the system directory, in another Start-menu folder and at the root of C:.
 
-Three kinds of moments, each spread from the answer that starts the work (Yes to the question)
-to a quarter past the time the clean run took to the box at its end:
+Three kinds of moments, each spread evenly from the answer that starts the work (Yes to the
+question) to a quarter past the time the longest of three clean runs took to the box at its end:
   - install: release 1 into C:\\Ferravin Vorns of a fresh machine;
   - reinstall: release 2 over a completed and synced install of release 1;
   - removal: Uninstall, Yes, on a completed and synced install of release 1.
@@ -94,7 +94,8 @@ LIBRARY_VERSIONS = {1: (5, 0, 81, 44), 2: (5, 0, 82, 44)}
 DIST_USER_FILE = "NOTES.TXT"
 DIST_USER_NOTES = b"the user's notes beside the setup"
 
-SPAN_FACTOR = 1.25  # moments reach a quarter past the end of the clean run's work
+CLEAN_RUNS = 3  # of each kind under each mount option: the reference machines and the span
+SPAN_FACTOR = 1.25  # moments reach a quarter past the end of the longest clean run's work
 MIN_SPAN_MS = 2.0
 COPY_ATTEMPTS = 200  # copies of one moment before the device is taken to never come to rest
 
@@ -164,7 +165,8 @@ def make_release(source, dest, release):
         name = f"F{i:04d}.DAT"
         write(os.path.join(payload, name), generated(release, name, PAYLOAD_FILE_BYTES))
     write(os.path.join(payload, BIG_FILE), generated(release, BIG_FILE, BIG_FILE_BYTES))
-    write(os.path.join(dest, LIBRARY), pe_library(LIBRARY_VERSIONS[release], LIBRARY_BYTES, release))
+    library = pe_library(LIBRARY_VERSIONS[release], LIBRARY_BYTES, release)
+    write(os.path.join(dest, LIBRARY), library)
     write(os.path.join(dest, DIST_USER_FILE), DIST_USER_NOTES)
 
 
@@ -451,16 +453,17 @@ class Moment:
 
 
 class Campaign:
-    def __init__(self, dist_source, work, seed, moments, keep):
-        self.work = work
+    def __init__(self, dist_source, work, disks, log, seed, moments, keep):
         self.rng = random.Random(seed)
         self.per_kind = -(-moments // len(KINDS))
         self.keep = keep
-        self.disks = Disks()
-        self.log = open(os.path.join(work, "setup.log"), "ab")
+        self.disks = disks
+        self.log = log
         self.failures = []
         self.outcomes = {}
+        self.moments_run = 0
         self.copies_retaken = 0
+        self.shortcuts = {}  # Windows path -> content, as a clean install writes them
 
         self.releases = {}
         for number in (1, 2):
@@ -485,7 +488,7 @@ class Campaign:
         fill_fresh_machine(self.live_root)
         self.fresh_listing = listing(self.live_mount)
         self.disks.unmount(self.live_mount)
-        self.installed_image = os.path.join(work, "installed.img")
+        self.installed_image = os.path.join(work, "installed.img")  # made by the first clean run
         self.references = {}
         self.spans = {}
 
@@ -515,29 +518,31 @@ class Campaign:
         return result, span
 
     def clean_runs(self, option):
-        """The reference machines of a clean install, reinstall and removal by the real
-        program under this mount option, each checked, and the span of each one's work."""
-        installed, install_span = self.clean_run(self.fresh_image, 1, INSTALL, option,
-                                                 keep_as=self.installed_image)
-        reinstalled, reinstall_span = self.clean_run(self.installed_image, 2, INSTALL, option)
-        removed, removal_span = self.clean_run(self.installed_image, 1, UNINSTALL, option)
-        references = {"install": installed, "reinstall": reinstalled, "removal": removed}
-        self.check_references(references)
-        if self.references:
-            for kind, entries in references.items():
+        """Runs each kind of work to its end CLEAN_RUNS times under this mount option. The first
+        clean run of a kind, checked, is the reference machine for that kind; every later one
+        must leave the same. The longest time a kind's work took is the span its moments cover."""
+        self.spans = {}
+        for kind in KINDS:
+            start, release, button = WORK[kind]
+            for _ in range(CLEAN_RUNS):
+                fresh = start == "fresh"
+                keep = fresh and not os.path.exists(self.installed_image)
+                entries, span = self.clean_run(
+                    self.fresh_image if fresh else self.installed_image, release, button, option,
+                    keep_as=self.installed_image if keep else None)
+                if kind not in self.references:
+                    self.check_reference(kind, entries)
+                    self.references[kind] = entries
                 expect(entries == self.references[kind],
-                       f"the clean {kind} under {option} differs from the one under "
-                       f"{MOUNT_OPTIONS[0]}: " + "; ".join(
-                           differences(self.references[kind], entries)[:5]))
-        self.references = references
-        self.spans = {"install": install_span, "reinstall": reinstall_span,
-                      "removal": removal_span}
-        print(f"{option}: clean install {install_span * 1000:.1f} ms, reinstall "
-              f"{reinstall_span * 1000:.1f} ms, removal {removal_span * 1000:.1f} ms from the "
-              f"answer to the box at the end", flush=True)
+                       f"a clean {kind} under {option} left another machine than the first: " +
+                       few(differences(self.references[kind], entries)))
+                self.spans[kind] = max(self.spans.get(kind, 0.0), span)
+        print(f"{option}: the longest of {CLEAN_RUNS} clean runs took " +
+              ", ".join(f"{self.spans[kind] * 1000:.1f} ms ({kind})" for kind in KINDS) +
+              " from the answer to the box at the end", flush=True)
 
-    def check_references(self, references):
-        """A clean install, reinstall and removal leave what they should."""
+    def check_reference(self, kind, entries):
+        """A clean install, reinstall or removal leaves what it should."""
         def entry(windows_path):
             return os.path.relpath(host_path(self.live_root, windows_path),
                                    host_path(self.live_root, "C:\\"))
@@ -545,29 +550,28 @@ class Campaign:
         def digest(data):
             return hashlib.sha256(data).hexdigest()
 
-        for kind, release in (("install", 1), ("reinstall", 2)):
-            entries = references[kind]
-            files = dict(self.releases[release].payload)
-            for name, data in files.items():
-                found = entries.get(entry(f"{TARGET}\\{name}"))
-                expect(found and found[2] == digest(data),
-                       f"the clean {kind} did not copy {name}")
-            library = entries.get(entry(f"{SYSTEM_DIR}\\{LIBRARY}"))
-            expect(library and library[2] == digest(self.releases[release].library),
-                   f"the clean {kind} left another {LIBRARY} than its release's")
-            record = entries.get(entry(RECORD))
-            expect(record and record[2] == digest(RECORD_TEXT), f"the clean {kind}'s record")
-            for shortcut in SHORTCUTS:
-                expect(entry(f"{PROGRAM_FOLDER}\\{shortcut}") in entries,
-                       f"the clean {kind} did not make the shortcut {shortcut}")
-            for path, data in USER_FILES.items():
-                found = entries.get(entry(path))
-                expect(found and found[2] == digest(data), f"the clean {kind} changed {path}")
-        # A clean removal leaves the run-time library, which other programs may share.
-        left = differences(self.fresh_listing, references["removal"])
-        library = entry(f"{SYSTEM_DIR}\\{LIBRARY}")
-        expect(left == [f"extra {library} (file, {LIBRARY_BYTES} bytes)"],
-               f"a clean removal leaves more than the run-time library: {left}")
+        if kind == "removal":
+            # A clean removal leaves the run-time library, which other programs may share.
+            left = differences(self.fresh_listing, entries)
+            library = entry(f"{SYSTEM_DIR}\\{LIBRARY}")
+            expect(left == [f"extra {library} (file, {LIBRARY_BYTES} bytes)"],
+                   f"a clean removal leaves more than the run-time library: {left}")
+            return
+        release = self.releases[WORK[kind][1]]
+        for name, data in release.payload.items():
+            found = entries.get(entry(f"{TARGET}\\{name}"))
+            expect(found and found[2] == digest(data), f"the clean {kind} did not copy {name}")
+        library = entries.get(entry(f"{SYSTEM_DIR}\\{LIBRARY}"))
+        expect(library and library[2] == digest(release.library),
+               f"the clean {kind} left another {LIBRARY} than its release's")
+        record = entries.get(entry(RECORD))
+        expect(record and record[2] == digest(RECORD_TEXT), f"the clean {kind}'s record")
+        for shortcut in SHORTCUTS:
+            expect(entry(f"{PROGRAM_FOLDER}\\{shortcut}") in entries,
+                   f"the clean {kind} did not make the shortcut {shortcut}")
+        for path, data in USER_FILES.items():
+            found = entries.get(entry(path))
+            expect(found and found[2] == digest(data), f"the clean {kind} changed {path}")
 
     # -- one moment ----------------------------------------------------------------------------
 
@@ -687,6 +691,7 @@ class Campaign:
 
     def moment(self, kind, option, index):
         moment = Moment(kind, option, index, self.rng.random())
+        self.moments_run += 1
         try:
             self.run_moment(moment)
             self.check_moment(moment)
@@ -706,7 +711,6 @@ class Campaign:
     def run(self):
         for option in MOUNT_OPTIONS:
             self.clean_runs(option)
-            self.shortcuts = {}
             self.disks.mount(self.installed_image, self.copy_mount, option)
             try:
                 for shortcut in SHORTCUTS:
@@ -724,9 +728,6 @@ class Campaign:
             with open(os.path.join(root, "machine.ini"), "rb") as ini:
                 expect(ini.read() == MACHINE_INI.encode(), f"{root}/machine.ini changed")
 
-    def close(self):
-        self.disks.close()
-        self.log.close()
 
 
 def main():
@@ -747,17 +748,16 @@ def main():
           f"({', '.join(MOUNT_OPTIONS)}), {PAYLOAD_FILES} payload files of "
           f"{PAYLOAD_FILE_BYTES // 1024} KiB and one of {BIG_FILE_BYTES // 1024 // 1024} MiB, "
           f"images in {work}", flush=True)
-    campaign = None
+    disks = Disks()
+    log = open(os.path.join(work, "setup.log"), "ab")
     try:
-        campaign = Campaign(dist, work, seed, moments, keep)
+        campaign = Campaign(dist, work, disks, log, seed, moments, keep)
         campaign.run()
-        total = 0
         for (option, kind), outcomes in campaign.outcomes.items():
             summary = ", ".join(f"{n} x {key}" for key, n in sorted(outcomes.items()))
-            count = sum(outcomes.values())
-            total += count
-            print(f"{option} {kind}: {count} moments: {summary}")
+            print(f"{option} {kind}: {sum(outcomes.values())} moments: {summary}")
         print(f"copies taken again because the device was writing: {campaign.copies_retaken}")
+        total = campaign.moments_run
         if campaign.failures:
             print(f"{len(campaign.failures)} of {total} moments failed (seed {seed}):")
             for failure in campaign.failures:
@@ -769,8 +769,8 @@ def main():
         print(f"FAIL  {failure} (seed {seed})")
         return 1
     finally:
-        if campaign:
-            campaign.close()
+        disks.close()
+        log.close()
         shutil.rmtree(work, ignore_errors=True)
 
 

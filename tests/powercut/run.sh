@@ -67,7 +67,8 @@ trap 'exit 130' INT TERM
 probe="$work/probe"
 mkdir "$probe.mnt"
 truncate -s 8M "$probe.img"
-mkfs.ext4 -q -F "$probe.img" >"$work/probe.log" 2>&1 || skip "mkfs.ext4 failed: $(cat "$work/probe.log")"
+mkfs.ext4 -q -F "$probe.img" >"$work/probe.log" 2>&1 ||
+  skip "mkfs.ext4 failed: $(cat "$work/probe.log")"
 device=$(losetup --find --show "$probe.img" 2>"$work/probe.log") ||
   skip "no loop device: $(cat "$work/probe.log")"
 if ! mount -t ext4 "$device" "$probe.mnt" 2>"$work/probe.log"; then
