@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "program/handlers.h"
-#include "ui/picture_box_widget.h"
+#include "ui/qt/picture_box_widget.h"
 
 namespace ui_testing {
 

@@ -13,7 +13,7 @@
 
 #include "qt_application.h"
 #include "support/setup_fixture.h"
-#include "ui/setup_window.h"
+#include "ui/qt/setup_window.h"
 
 // Readable QStrings in the failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {

@@ -1,0 +1,48 @@
+// The setup program: opens the emulated machine, creates the window model and its view, and
+// runs the event loop until the window is unloaded.
+#include <QApplication>
+#include <QMessageBox>
+#include <filesystem>
+#include <memory>
+
+#include "app/frm_main.h"
+#include "host/dispatcher.h"
+#include "host/host.h"
+#include "platform/emulated/emulated_machine.h"
+#include "program/handlers.h"
+#include "ui/qt/classic_look.h"
+#include "ui/qt/identity.h"
+#include "ui/qt/setup_window.h"
+
+int main(int /*argc*/, char** argv) {
+  // The setup takes no command line: the toolkit sees the program's name alone.
+  int toolkitArgc = 1;
+  QApplication application(toolkitArgc, argv);
+  ui::ApplyIdentity(application);
+  ui::ApplyClassicLook(application);
+  // The program ends only when its window is unloaded, never because a box closed.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const std::filesystem::path root = platform::EmulatedMachine::DefaultRoot();
+  std::unique_ptr<platform::EmulatedMachine> machine = platform::EmulatedMachine::Open(
+      root, std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()));
+  if (!machine) {
+    // Without its machine the setup has nothing to work on; say where it looked.
+    QMessageBox::critical(nullptr, ui::kProductName,
+                          QString("The machine folder %1 cannot be opened.")
+                              .arg(QString::fromStdString(root.string())));
+    return 1;
+  }
+
+  ui::SetupWindow window;
+  host::Host host(*machine, window);
+  app::FrmMain form(host);
+  program::ConnectHandlers(form);
+  host::Dispatcher dispatcher(host);
+  window.Attach(form, dispatcher);
+  QObject::connect(
+      &window, &ui::SetupWindow::unloaded, &application, [] { QCoreApplication::exit(0); },
+      Qt::QueuedConnection);
+  window.Start();
+  return QApplication::exec();
+}
