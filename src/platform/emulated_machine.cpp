@@ -11,6 +11,7 @@
 #include "platform/host_names.h"
 #include "platform/machine_impl.h"
 #include "platform/machine_root.h"
+#include "platform/upper_name_index.h"
 #include "platform/windows_path.h"
 #include "platform/wine_prefix.h"
 
