@@ -11,8 +11,9 @@
 #include "platform/emulated/host_names.h"
 #include "platform/emulated/machine_impl.h"
 #include "platform/emulated/machine_root.h"
-#include "platform/windows_path.h"
+#include "platform/emulated/upper_name_index.h"
 #include "platform/emulated/wine_prefix.h"
+#include "platform/windows_path.h"
 
 namespace platform {
 namespace {

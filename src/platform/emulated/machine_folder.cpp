@@ -7,14 +7,14 @@
 
 #include <cerrno>
 #include <optional>
-#include <unordered_map>
 
 #include "platform/codepage.h"
 #include "platform/emulated/file_descriptor.h"
 #include "platform/emulated/file_ops.h"
-#include "platform/forwarding_platform.h"
 #include "platform/emulated/host_names.h"
 #include "platform/emulated/machine_impl.h"
+#include "platform/emulated/upper_name_index.h"
+#include "platform/forwarding_platform.h"
 #include "platform/windows_path.h"
 
 namespace platform {
@@ -60,7 +60,7 @@ class MachineFolder final : public Folder {
     if (unlinkat(fd_.get(), entry.value.c_str(), 0) != 0) {
       return Status{errno == EISDIR ? kFileNotFound : EntryError(errno)};
     }
-    Removed(name);
+    Removed(entry.value);
     return Status{};
   }
 
@@ -85,7 +85,7 @@ class MachineFolder final : public Folder {
       if (S_ISREG(st.st_mode) && IsReadOnly(st)) return Status{kPermissionDenied};
     }
     const Status copied = CopyHostFileAt(in, to->fd_.get(), targetEntry.value);
-    if (copied.ok()) to->Made(name, targetEntry.value);
+    if (copied.ok()) to->Made(targetEntry.value);
     return copied;
   }
 
@@ -136,14 +136,13 @@ class MachineFolder final : public Folder {
         return R::Fail(ErrorFromErrno(error));
       }
     }
-    auto found = names_->find(UpperCp1252(name));
-    if (found != names_->end()) return R::Of(found->second);
+    if (const UpperNameIndex::Entry* found = names_->Find(name)) return R::Of(found->host);
     // Made since the folder was read, by another program: found as spelled.
     struct stat st;
     if (fstatat(fd_.get(), hostName.value.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       return R::Fail(kFileNotFound);
     }
-    Made(name, hostName.value);
+    Made(hostName.value);
     return hostName;
   }
 
@@ -164,12 +163,12 @@ class MachineFolder final : public Folder {
     return in.fd.valid() ? 0 : EntryError(errno);
   }
 
-  // What this folder made or removed itself, so that its names stay in step.
-  void Made(const std::string& name, const std::string& hostName) {
-    if (names_) names_->try_emplace(UpperCp1252(name), hostName);
+  // The entries this folder made or removed itself, by host name, so that its names stay in step.
+  void Made(const std::string& hostName) {
+    if (names_) names_->Add(hostName.c_str());
   }
-  void Removed(const std::string& name) {
-    if (names_) names_->erase(UpperCp1252(name));
+  void Removed(const std::string& hostName) {
+    if (names_) names_->Remove(hostName.c_str());
   }
 
   std::string path_;
@@ -179,7 +178,7 @@ class MachineFolder final : public Folder {
   // folder is read once, not once a name. A name another program makes meanwhile is still found
   // as spelled; made in another letter case, at worst it gets a twin in ours, and nothing is lost
   // or overwritten.
-  std::optional<std::unordered_map<std::string, std::string>> names_;
+  std::optional<UpperNameIndex> names_;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/emulated/stored_names.h"
 
-#include <dirent.h>
 #include <linux/magic.h>
 #include <pthread.h>
 #include <sys/inotify.h>
@@ -13,11 +12,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
-#include "platform/codepage.h"
+#include "platform/emulated/folder_stream.h"
 #include "platform/emulated/host_names.h"
-#include "platform/windows_path.h"
 
 namespace platform {
 namespace {
@@ -31,11 +28,6 @@ constexpr std::size_t kMaxKeptFolders = 4;
 constexpr std::uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
-
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 // File systems on which every change passes through this kernel, so that inotify reports it.
 // (On a network or FUSE file system another machine's changes would go unseen.)
@@ -63,32 +55,12 @@ void CountFork() {
   forks.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 }  // namespace
 
-void StoredNames::Folder::Add(const char* hostName) {
-  auto stored = Utf8ToCp1252Exact(hostName);
-  if (!stored || !IsMachineName(*stored)) return;  // no machine name can reach it
-  std::string upper = UpperCp1252(*stored);
-  byUpperName[std::move(upper)].insert_or_assign(hostName, std::move(*stored));
-}
-
-void StoredNames::Folder::Remove(const char* hostName) {
-  auto stored = Utf8ToCp1252Exact(hostName);
-  if (!stored) return;
-  auto entries = byUpperName.find(UpperCp1252(*stored));
-  if (entries == byUpperName.end()) return;
-  entries->second.erase(hostName);
-  if (entries->second.empty()) byUpperName.erase(entries);
-}
-
 std::optional<std::string> StoredNames::Folder::Find(const std::string& name) const {
-  auto entries = byUpperName.find(UpperCp1252(name));
-  if (entries == byUpperName.end()) return std::nullopt;
-  return entries->second.begin()->second;
+  const UpperNameIndex::Entry* entry = names.Find(name);
+  if (!entry) return std::nullopt;
+  return entry->stored;
 }
 
 Result<StoredNames::Resolved> StoredNames::Resolve(const fs::path& folder,
@@ -174,8 +146,8 @@ void StoredNames::Refresh() {
         continue;
       }
       if (event.len == 0) continue;
-      if (event.mask & (IN_CREATE | IN_MOVED_TO)) folder->Add(name);
-      if (event.mask & (IN_DELETE | IN_MOVED_FROM)) folder->Remove(name);
+      if (event.mask & (IN_CREATE | IN_MOVED_TO)) folder->names.Add(name);
+      if (event.mask & (IN_DELETE | IN_MOVED_FROM)) folder->names.Remove(name);
     }
     // The kernel hands out as many events as fit: room left for one more means none is left.
     if (static_cast<std::size_t>(n) + kLargestEvent <= sizeof buffer) return;
@@ -209,13 +181,9 @@ void StoredNames::Watch(const fs::path& dir, const struct stat& status) {
   bool complete = d && fstat(dirfd(d.get()), &opened) == 0 && opened.st_dev == status.st_dev &&
                   opened.st_ino == status.st_ino;
   if (complete) {
-    for (;;) {
-      errno = 0;
-      const dirent* entry = readdir(d.get());
-      if (!entry) break;
-      if (!IsDotOrDotDot(entry->d_name)) folder.Add(entry->d_name);
-    }
-    complete = errno == 0;
+    complete = ForEachEntry(d.get(), [&](const dirent& entry) {
+                 folder.names.Add(entry.d_name, entry.d_type);
+               }) == 0;
   }
   if (!complete) {
     // The folder changed under its path or could not be read whole: it is not kept.

@@ -10,13 +10,12 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/emulated/file_descriptor.h"
+#include "platform/emulated/upper_name_index.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -28,27 +27,24 @@ class StoredNames {
     bool exists = true;          // whether the last name exists (no names: the folder itself)
   };
 
-  // Replaces each name that exists below folder by its stored spelling: of the entries equal to
-  // it but for letter case, the first in byte order of the host names, whatever the spelling
-  // asked, so that every spelling reaches the same entry. Host names that Windows cannot hold
-  // (IsMachineName) are never found. Below the first name that does not exist nothing is looked up.
+  // Replaces each name that exists below folder by the stored spelling of the entry that it
+  // reaches (see UpperNameIndex), so that every spelling reaches the same entry. Below the first
+  // name that does not exist nothing is looked up.
   // folderStatus: the folder's status when the caller has it, else null. 52 for a name that has
   // no host spelling.
   Result<Resolved> Resolve(const std::filesystem::path& folder, const struct stat* folderStatus,
                            std::vector<std::string>& names);
 
  private:
-  // The entries of a watched folder: by upper-case name, the entries of that name in any
-  // case, host name (UTF-8) to stored name (CP1252), in byte order of the host name.
+  // A watched folder and its entries.
   struct Folder {
     dev_t device = 0;
     ino_t inode = 0;
     int watch = -1;
     unsigned long lastUse = 0;
-    std::unordered_map<std::string, std::map<std::string, std::string>> byUpperName;
+    UpperNameIndex names;
 
-    void Add(const char* hostName);
-    void Remove(const char* hostName);
+    // The stored spelling of the entry that name reaches.
     std::optional<std::string> Find(const std::string& name) const;
   };
 

@@ -202,6 +202,177 @@ std::optional<std::string> ParseHexBytes(std::string_view text) {
   return bytes;
 }
 
+// The lines of a text one by one, each without its line end ("\n" or "\r\n").
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+
+  bool Next(std::string_view& line) {
+    if (AtEnd()) return false;
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(pos_, end - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = end + 1;
+    return true;
+  }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// What a line after the header is, by its first character.
+enum class LineKind {
+  kBlank,
+  kSection,       // "[Software\\Wine] 1700000000": a key's path, then the time it was written
+  kNamedValue,    // "name"=value
+  kDefaultValue,  // @=value
+  kComment,       // ";" a comment, "#" metadata (#time=, #class=, #link, #arch=): passed over
+  kOther,         // anything else, passed over as Wine does
+};
+
+LineKind KindOf(std::string_view line) {
+  if (line.empty()) return LineKind::kBlank;
+  switch (line.front()) {
+    case '[':
+      return LineKind::kSection;
+    case '"':
+      return LineKind::kNamedValue;
+    case '@':
+      return LineKind::kDefaultValue;
+    case ';':
+    case '#':
+      return LineKind::kComment;
+    default:
+      return LineKind::kOther;
+  }
+}
+
+// The lower-case path of a section header; nothing when it does not end in an unescaped "]".
+// Whatever follows the "]" (the time) is passed over.
+std::optional<std::string> SectionPath(std::string_view line) {
+  std::size_t at = 1;
+  auto path = ReadEscaped(line, at, ']');
+  if (!path) return std::nullopt;
+  return Lower(*path);
+}
+
+// A value line with the lines that continue it: a line that ends in a backslash goes on in the
+// next one, whose leading blanks are dropped. A backslash on the text's last line stays.
+std::string JoinContinuedLines(std::string_view line, Lines& lines) {
+  std::string joined(line);
+  while (!joined.empty() && joined.back() == '\\' && !lines.AtEnd()) {
+    joined.pop_back();
+    std::string_view more;
+    lines.Next(more);
+    joined += TrimLeft(more);
+  }
+  return joined;
+}
+
+// A value line cut at its "=": the value's name and the data after it.
+struct Assignment {
+  std::string name;  // empty for the default value
+  std::string_view data;
+};
+
+// The data after the "=" that must stand at entry[at].
+std::optional<Assignment> AssignmentAt(std::string_view entry, std::size_t at, std::string name) {
+  if (at >= entry.size() || entry[at] != '=') return std::nullopt;
+  return Assignment{std::move(name), entry.substr(at + 1)};
+}
+
+// "name"=data, the name escaped as a string is.
+std::optional<Assignment> NamedValue(std::string_view entry) {
+  std::size_t at = 1;
+  auto name = ReadEscaped(entry, at, '"');
+  if (!name) return std::nullopt;
+  return AssignmentAt(entry, at, std::move(*name));
+}
+
+// @=data
+std::optional<Assignment> DefaultValue(std::string_view entry) {
+  return AssignmentAt(entry, 1, std::string());
+}
+
+// The text of a string value, read from after its opening quote.
+std::optional<RegistryValue> StringData(std::string_view data, RegistryValue::Type type) {
+  std::size_t at = 0;
+  auto text = ReadEscaped(data, at, '"');
+  if (!text) return std::nullopt;
+  RegistryValue value;
+  value.type = type;
+  value.text = std::move(*text);
+  return value;
+}
+
+// (N):"text", after "str": a string of the type N names.
+std::optional<RegistryValue> TypedStringData(std::string_view data) {
+  std::size_t at = 0;
+  auto type = ReadTypeSuffix(data, at);
+  if (!type || at >= data.size() || data[at] != '"') return std::nullopt;
+  return StringData(data.substr(at + 1), static_cast<RegistryValue::Type>(*type));
+}
+
+// The hex number after "dword:".
+std::optional<RegistryValue> DwordData(std::string_view data) {
+  auto number = ParseHexNumber(TrimRight(data));
+  if (!number) return std::nullopt;
+  RegistryValue value;
+  value.type = RegistryValue::kDword;
+  value.number = *number;
+  return value;
+}
+
+// The type after "hex": ":" binary, "(N):" the type N names; at is left after the colon.
+std::optional<RegistryValue::Type> HexType(std::string_view data, std::size_t& at) {
+  if (data.substr(0, 1) == ":") {
+    at = 1;
+    return RegistryValue::kBinary;
+  }
+  auto type = ReadTypeSuffix(data, at);
+  if (!type) return std::nullopt;
+  return static_cast<RegistryValue::Type>(*type);
+}
+
+// ":bytes" or "(N):bytes" after "hex". The string types keep their UTF-16LE bytes as text too.
+std::optional<RegistryValue> HexData(std::string_view data) {
+  std::size_t at = 0;
+  auto type = HexType(data, at);
+  if (!type) return std::nullopt;
+  auto bytes = ParseHexBytes(data.substr(at));
+  if (!bytes) return std::nullopt;
+  RegistryValue value;
+  value.type = *type;
+  value.bytes = std::move(*bytes);
+  if (value.type == RegistryValue::kString || value.type == RegistryValue::kExpandString) {
+    value.text = Utf16LeBytesToUtf8(value.bytes);
+  }
+  return value;
+}
+
+// The data of a value line by its form; nothing for a form not read (such as "-", a deletion).
+std::optional<RegistryValue> ValueData(std::string_view data) {
+  if (data.substr(0, 1) == "\"") return StringData(data.substr(1), RegistryValue::kString);
+  if (data.substr(0, 3) == "str") return TypedStringData(data.substr(3));
+  if (data.substr(0, 6) == "dword:") return DwordData(data.substr(6));
+  if (data.substr(0, 3) == "hex") return HexData(data.substr(3));
+  return std::nullopt;
+}
+
+// Reads a named or default value line, and the lines that continue it, into key (when the key is
+// wanted, else the lines are only passed over).
+void ReadValue(LineKind kind, std::string_view line, Lines& lines, RegistryKey* key) {
+  const std::string entry = JoinContinuedLines(line, lines);
+  if (!key) return;
+  auto assignment = kind == LineKind::kDefaultValue ? DefaultValue(entry) : NamedValue(entry);
+  if (!assignment) return;
+  auto value = ValueData(assignment->data);
+  if (value) key->Set(assignment->name, std::move(*value));
+}
+
 }  // namespace
 
 void RegistryKey::Set(const std::string& name, RegistryValue value) {
@@ -215,13 +386,16 @@ const RegistryValue* RegistryKey::Find(std::string_view name) const {
 
 std::optional<std::string> RegistryKey::Text(std::string_view name) const {
   const RegistryValue* value = Find(name);
-  if (!value || (value->type != 1 && value->type != 2)) return std::nullopt;
+  if (!value) return std::nullopt;
+  if (value->type != RegistryValue::kString && value->type != RegistryValue::kExpandString) {
+    return std::nullopt;
+  }
   return value->text;
 }
 
 std::optional<std::uint32_t> RegistryKey::Number(std::string_view name) const {
   const RegistryValue* value = Find(name);
-  if (!value || value->type != 4) return std::nullopt;
+  if (!value || value->type != RegistryValue::kDword) return std::nullopt;
   return value->number;
 }
 
@@ -238,99 +412,26 @@ std::optional<WineRegistry> ParseWineRegistry(std::string_view text,
 
   WineRegistry registry;
   RegistryKey* current = nullptr;  // the key being read, when it is wanted
-  std::size_t pos = 0;
-  auto nextLine = [&](std::string_view& line) {
-    if (pos >= text.size()) return false;
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = end + 1;
-    return true;
-  };
-
+  Lines lines(text);
   std::string_view line;
-  nextLine(line);  // the header
-  while (nextLine(line)) {
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      std::size_t at = 1;
-      auto path = ReadEscaped(line, at, ']');
-      current = nullptr;
-      if (!path) continue;
-      std::string lower = Lower(*path);
-      if (wantedKeys.count(lower)) current = &registry.keys_[lower];
-      continue;
-    }
-    if (line.front() != '"' && line.front() != '@') continue;  // comments, options, junk
-
-    // A hex value may go on over lines that end in a backslash; they belong to this value
-    // whether or not its key is wanted.
-    std::string joined(line);
-    while (!joined.empty() && joined.back() == '\\' && pos < text.size()) {
-      joined.pop_back();
-      std::string_view more;
-      nextLine(more);
-      joined += TrimLeft(more);
-    }
-    if (!current) continue;
-
-    std::string_view entry(joined);
-    std::size_t at = 0;
-    std::string name;
-    if (entry.front() == '@') {
-      at = 1;
-    } else {
-      at = 1;
-      auto quoted = ReadEscaped(entry, at, '"');
-      if (!quoted) continue;
-      name = std::move(*quoted);
-    }
-    if (at >= entry.size() || entry[at] != '=') continue;
-    std::string_view data = entry.substr(at + 1);
-    std::size_t dataAt = 0;
-
-    RegistryValue value;
-    if (data.substr(0, 1) == "\"") {
-      dataAt = 1;
-      auto string = ReadEscaped(data, dataAt, '"');
-      if (!string) continue;
-      value.type = 1;
-      value.text = std::move(*string);
-    } else if (data.substr(0, 3) == "str") {
-      dataAt = 3;
-      auto type = ReadTypeSuffix(data, dataAt);
-      if (!type || dataAt >= data.size() || data[dataAt] != '"') continue;
-      ++dataAt;
-      auto string = ReadEscaped(data, dataAt, '"');
-      if (!string) continue;
-      value.type = *type;
-      value.text = std::move(*string);
-    } else if (data.substr(0, 6) == "dword:") {
-      auto number = ParseHexNumber(TrimRight(data.substr(6)));
-      if (!number) continue;
-      value.type = 4;
-      value.number = *number;
-    } else if (data.substr(0, 3) == "hex") {
-      dataAt = 3;
-      value.type = 3;
-      if (dataAt < data.size() && data[dataAt] == '(') {
-        auto type = ReadTypeSuffix(data, dataAt);
-        if (!type) continue;
-        value.type = *type;
-      } else if (dataAt < data.size() && data[dataAt] == ':') {
-        ++dataAt;
-      } else {
-        continue;
+  lines.Next(line);  // the header
+  while (lines.Next(line)) {
+    const LineKind kind = KindOf(line);
+    switch (kind) {
+      case LineKind::kBlank:
+      case LineKind::kComment:
+      case LineKind::kOther:
+        break;
+      case LineKind::kSection: {
+        auto path = SectionPath(line);
+        current = path && wantedKeys.count(*path) ? &registry.keys_[*path] : nullptr;
+        break;
       }
-      auto bytes = ParseHexBytes(data.substr(dataAt));
-      if (!bytes) continue;
-      value.bytes = std::move(*bytes);
-      if (value.type == 1 || value.type == 2) value.text = Utf16LeBytesToUtf8(value.bytes);
-    } else {
-      continue;
+      case LineKind::kNamedValue:
+      case LineKind::kDefaultValue:
+        ReadValue(kind, line, lines, current);
+        break;
     }
-    current->Set(name, std::move(value));
   }
   return registry;
 }

@@ -13,9 +13,20 @@
 namespace platform {
 
 struct RegistryValue {
-  // The registry type: 1 string, 2 expandable string, 4 double word, 3 binary, or the number
-  // that a "hex(N):" or "str(N):" form names.
-  std::uint32_t type = 0;
+  // The registry types by their numbers. A "hex(N):" or "str(N):" form may name any number,
+  // which is kept as it is.
+  enum Type : std::uint32_t {
+    kNone = 0,            // REG_NONE
+    kString = 1,          // REG_SZ: "text", or str(1):"text"
+    kExpandString = 2,    // REG_EXPAND_SZ: str(2):"text", or hex(2): in UTF-16LE
+    kBinary = 3,          // REG_BINARY: hex:bytes
+    kDword = 4,           // REG_DWORD: dword:hex number
+    kDwordBigEndian = 5,  // REG_DWORD_BIG_ENDIAN
+    kLink = 6,            // REG_LINK
+    kMultiString = 7,     // REG_MULTI_SZ
+    kQword = 11,          // REG_QWORD
+  };
+  Type type = kNone;
   std::string text;          // string types, in UTF-8
   std::uint32_t number = 0;  // double words
   std::string bytes;         // binary forms
