@@ -28,7 +28,7 @@
 #include "app/frm_main.h"
 #include "host/dispatcher.h"
 #include "host/host.h"
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 #include "program/handlers.h"
 
 extern char** environ;

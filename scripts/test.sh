@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (warnings are errors) with the end-to-end
-# journeys, the crash campaign and a short run of every fuzz target, then the unit, widget and
-# fault tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz targets run
-# under both already).
+# journeys, the crash and power-cut campaigns and a short run of every fuzz target, then the unit,
+# widget and fault tests again under AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz
+# targets run under both already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,4 +18,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRAVIN_WERROR=ON 
 cmake --build build-asan -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -LE 'e2e|fuzz|crash')
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE 'e2e|fuzz|crash|powercut')

@@ -27,7 +27,6 @@ struct FrmMain {
   // The window itself.
   ScaleMode scaleMode = ScaleMode::Pixels;
   bool keyPreview = false;
-  bool shown = false;
   host::FocusState focus;
 
   // Controls, in the order they are drawn.

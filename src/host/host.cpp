@@ -1,9 +1,25 @@
 #include "host/host.h"
 
+#include "host/machine_access.h"
 #include "host/paths.h"
 #include "platform/platform.h"
 
 namespace host {
+
+// The logic's error numbers are the machine's.
+static_assert(int{kBadFileName} == int{platform::kBadFileName});
+static_assert(int{kFileNotFound} == int{platform::kFileNotFound});
+static_assert(int{kDeviceIoError} == int{platform::kDeviceIoError});
+static_assert(int{kDiskFull} == int{platform::kDiskFull});
+static_assert(int{kDeviceUnavailable} == int{platform::kDeviceUnavailable});
+static_assert(int{kPermissionDenied} == int{platform::kPermissionDenied});
+static_assert(int{kDiskNotReady} == int{platform::kDiskNotReady});
+static_assert(int{kPathFileAccess} == int{platform::kPathFileAccess});
+static_assert(int{kPathNotFound} == int{platform::kPathNotFound});
+
+std::string ErrorDescription(int number) {
+  return platform::ErrorDescription(number);
+}
 
 void Check(platform::Status status, const std::string& subject) {
   if (status.ok()) return;
@@ -85,7 +101,8 @@ void Host::SetNormalAttributes(OpenedFolder& folder, const std::string& name) {
 bool Host::IsSameFolder(OpenedFolder& folder, const std::string& path) {
   if (!folder.folder_) return false;
   auto named = platform_.Identity(path);
-  if (named.error == kFileNotFound || named.error == kPathNotFound) return false;
+  if (named.error == platform::kFileNotFound || named.error == platform::kPathNotFound)
+    return false;
   if (!named.ok()) return true;
   auto opened = folder.folder_->Identity();
   return !opened.ok() || opened.value == named.value;

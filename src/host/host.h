@@ -45,9 +45,6 @@ class Host {
   Host(platform::Platform& platform, WindowServices& window)
       : platform_(platform), window_(window) {}
 
-  // The machine, for the host layer's own functions (system_functions.h); the logic goes
-  // through the services below.
-  platform::Platform& Platform() { return platform_; }
   WindowServices& Window() { return window_; }
 
   // A modal box; an untitled box carries the application title.
@@ -126,12 +123,12 @@ class Host {
   std::vector<std::string> Subdirectories(const std::string& path);
 
  private:
+  // The machine, for the host layer's own functions (host/machine_access.h).
+  friend platform::Platform& MachineOf(Host& host);
+
   platform::Platform& platform_;
   WindowServices& window_;
   int error_ = 0;
 };
-
-// Throws HostError for a failed platform status, naming the subject.
-void Check(platform::Status status, const std::string& subject = {});
 
 }  // namespace host

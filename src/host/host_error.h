@@ -4,21 +4,24 @@
 
 #include <string>
 
-#include "platform/status.h"
-
 namespace host {
 
-// The run time's error numbers and their descriptions are the machine's own.
-using platform::ErrorDescription;
-using platform::kBadFileName;
-using platform::kDeviceIoError;
-using platform::kDeviceUnavailable;
-using platform::kDiskFull;
-using platform::kDiskNotReady;
-using platform::kFileNotFound;
-using platform::kPathFileAccess;
-using platform::kPathNotFound;
-using platform::kPermissionDenied;
+// The run time's error numbers: those the machine reports its failures with (the host layer
+// holds the two lists to each other at compile time).
+enum ErrorNumber : int {
+  kBadFileName = 52,        // a refused name
+  kFileNotFound = 53,       // the file to copy or delete is missing
+  kDeviceIoError = 57,      // any other I/O failure
+  kDiskFull = 61,           // no space left
+  kDeviceUnavailable = 68,  // no such drive
+  kPermissionDenied = 70,   // not allowed by the host
+  kDiskNotReady = 71,       // the drive's folder is missing
+  kPathFileAccess = 75,     // exists already, or a directory where a file is meant
+  kPathNotFound = 76,       // a parent folder is missing
+};
+
+// The run time's description of an error number ("File not found").
+std::string ErrorDescription(int number);
 
 // A host operation that could not do its work, with the run time's error number and, where it
 // helps the user, the file or folder concerned.

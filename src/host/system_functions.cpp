@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/machine_access.h"
 #include "host/paths.h"
 #include "platform/platform.h"
 
@@ -22,7 +23,7 @@ std::uint32_t CopyToBuffer(const std::string& value, std::string& buffer, std::u
 // Windows directory cannot be told: the name alone would lie in whatever folder is current.
 std::optional<std::string> ProfilePath(Host& host, const std::string& file) {
   if (file.find_first_of("\\/:") != std::string::npos) return file;
-  const std::string windows = host.Platform().WindowsDirectory();
+  const std::string windows = MachineOf(host).WindowsDirectory();
   if (!IsFullPath(windows)) return std::nullopt;
   return JoinPath(windows, file);
 }
@@ -34,22 +35,22 @@ bool IsFullPath(const std::string& path) {
 }
 
 std::uint32_t GetWindowsDirectoryA(Host& host, std::string& buffer, std::uint32_t size) {
-  return CopyToBuffer(host.Platform().WindowsDirectory(), buffer, size);
+  return CopyToBuffer(MachineOf(host).WindowsDirectory(), buffer, size);
 }
 
 std::uint32_t GetSystemDirectoryA(Host& host, std::string& buffer, std::uint32_t size) {
-  return CopyToBuffer(host.Platform().SystemDirectory(), buffer, size);
+  return CopyToBuffer(MachineOf(host).SystemDirectory(), buffer, size);
 }
 
 std::uint32_t GetVersion(Host& host) {
-  return host.Platform().Version();
+  return MachineOf(host).Version();
 }
 
 std::int32_t GetDiskFreeSpaceA(Host& host, const std::string& root, std::int32_t& sectorsPerCluster,
                                std::int32_t& bytesPerSector, std::int32_t& freeClusters,
                                std::int32_t& totalClusters) {
   platform::FreeSpace space;
-  if (!host.Platform().DiskFreeSpace(root, space).ok()) return 0;
+  if (!MachineOf(host).DiskFreeSpace(root, space).ok()) return 0;
   sectorsPerCluster = static_cast<std::int32_t>(space.sectorsPerCluster);
   bytesPerSector = static_cast<std::int32_t>(space.bytesPerSector);
   freeClusters = static_cast<std::int32_t>(space.freeClusters);
@@ -74,7 +75,7 @@ std::string GetPrivateProfileValue(Host& host, const std::string& section, const
                                    const std::string& defaultValue, const std::string& file) {
   const auto path = ProfilePath(host, file);
   if (!path) return defaultValue;
-  return host.Platform().ReadProfileString(*path, section, key).value_or(defaultValue);
+  return MachineOf(host).ReadProfileString(*path, section, key).value_or(defaultValue);
 }
 
 std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
@@ -82,11 +83,11 @@ std::int32_t WritePrivateProfileStringA(Host& host, const std::string& section,
                                         const std::string& file) {
   const auto path = ProfilePath(host, file);
   if (!path) return 0;
-  return host.Platform().WriteProfileString(*path, section, key, value).ok() ? 1 : 0;
+  return MachineOf(host).WriteProfileString(*path, section, key, value).ok() ? 1 : 0;
 }
 
 bool MayReplaceWithCopy(Host& host, const std::string& source, const std::string& target) {
-  platform::Platform& p = host.Platform();
+  platform::Platform& p = MachineOf(host);
   auto existing = p.FileVersion(target);
   if (existing.error == platform::kFileNotFound) return true;
   if (!existing.ok()) return false;
@@ -98,16 +99,16 @@ bool MayReplaceWithCopy(Host& host, const std::string& source, const std::string
 }
 
 std::int32_t RemoveDirectoryA(Host& host, const std::string& path) {
-  return host.Platform().RemoveDirectory(path).ok() ? 1 : 0;
+  return MachineOf(host).RemoveDirectory(path).ok() ? 1 : 0;
 }
 
 std::int32_t fCreateShellFolder(Host& host, const std::string& folder) {
-  return host.Platform().CreateShellFolder(folder).ok() ? 1 : 0;
+  return MachineOf(host).CreateShellFolder(folder).ok() ? 1 : 0;
 }
 
 std::int32_t fCreateShellLink(Host& host, const std::string& folder, const std::string& caption,
                               const std::string& target, const std::string& arguments) {
-  return host.Platform().CreateShellLink(folder, caption, target, arguments).ok() ? 1 : 0;
+  return MachineOf(host).CreateShellLink(folder, caption, target, arguments).ok() ? 1 : 0;
 }
 
 }  // namespace host

@@ -108,8 +108,7 @@ void RunInstall(app::FrmMain& form) {
   host.Window().BringToFront();
   // Everything the install wrote is on the disk before the record says the game is installed.
   host.Flush({form.TargetPath, form.SystemDir, ProgramFolderPath(form.WindowsDir)});
-  missing.record = record::WriteSetting(host, record::kSection, record::kKey, form.TargetPath,
-                                        record::kRecordFile) == 0;
+  missing.record = record::WriteInstallRecord(host, form.TargetPath) == 0;
 
   host.SetPointer(host::Pointer::Default);
   ReportWhatIsMissing(host, missing);

@@ -168,13 +168,4 @@ void SortIgnoringCase(std::vector<std::string>& names) {
   std::sort(names.begin(), names.end(), LessIgnoringCase);
 }
 
-bool SpelledFirstOfItsCases(const std::string& name) {
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u == 0x9F) return false;  // Ÿ (U+0178) comes after ÿ (U+00FF)
-    if (u != 0xFF && UpperCp1252(c) != c) return false;
-  }
-  return true;
-}
-
 }  // namespace platform

@@ -27,9 +27,5 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 // Case-insensitive order, with byte order deciding between names that differ only in case.
 bool LessIgnoringCase(const std::string& a, const std::string& b);
 void SortIgnoringCase(std::vector<std::string>& names);
-// Whether no other spelling of name that differs from it only in letter case comes before it in
-// byte order of their UTF-8 host names: every letter is in the case whose character comes first
-// (the capital, except for ÿ, which comes before Ÿ).
-bool SpelledFirstOfItsCases(const std::string& name);
 
 }  // namespace platform

@@ -52,9 +52,6 @@ class ForwardingPlatform : public Platform {
   Result<std::vector<std::string>> Subdirectories(const std::string& path) override {
     return target_.Subdirectories(path);
   }
-  Result<std::vector<std::string>> Files(const std::string& path) override {
-    return target_.Files(path);
-  }
   Result<std::shared_ptr<Folder>> OpenFolder(const std::string& path) override {
     return target_.OpenFolder(path);
   }

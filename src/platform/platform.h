@@ -58,7 +58,7 @@ class Folder {
   // The full Windows path that the folder was opened by, in its stored spelling ("C:\GAMES\FV",
   // "C:\" for a root).
   virtual const std::string& Path() const = 0;
-  // The names of its files as Platform::Files lists them: files and links to files, no hidden
+  // The names of its files: files and links to files, no hidden
   // ones, no names that Windows cannot hold, each entry once, in case-insensitive order.
   virtual Result<std::vector<std::string>> Files() = 0;
   // Deletes one entry that is no folder; a link itself, never what it points to. 53 when no entry
@@ -106,12 +106,10 @@ class Platform {
   // reaches the very entry listed.
   // Names of the subdirectories of a directory, without hidden ones, case-insensitive order.
   virtual Result<std::vector<std::string>> Subdirectories(const std::string& path) = 0;
-  // Names of the files of a directory: files only, no hidden ones, case-insensitive order.
-  virtual Result<std::vector<std::string>> Files(const std::string& path) = 0;
 
-  // Opens an existing folder for work on its entries (see Folder). Drive links and folder links on
-  // the path are followed now, once; later changes to the path do not move the opened folder.
-  // 76 when the path is no folder; 52, 68 or 71 as for FullPath.
+  // Opens an existing folder for work on its entries and to list its files (see Folder). Drive
+  // links and folder links on the path are followed now, once; later changes to the path do not
+  // move the opened folder. 76 when the path is no folder; 52, 68 or 71 as for FullPath.
   virtual Result<std::shared_ptr<Folder>> OpenFolder(const std::string& path) = 0;
 
   // Copies one file, replacing the target; never writes through a link planted at the target.

@@ -40,7 +40,6 @@ void Form_Resize(app::FrmMain& form) {
 
   host.ChangeDirectory(programDirectory);
   host.Window().ShowWindow();
-  form.shown = true;
   form.scaleMode = app::ScaleMode::Twips;
   form.keyPreview = true;
   CentrePicture(form);

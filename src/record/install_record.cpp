@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "host/paths.h"
 #include "host/system_functions.h"
 
 namespace record {
@@ -11,6 +12,14 @@ void ReadInstallRecord(app::FrmMain& form) {
   form.InstalledPath = host::GetPrivateProfileValue(form.host, kSection, kKey, "", kRecordFile);
   // An empty record leaves the button as it is: once shown, it stays shown.
   if (!form.InstalledPath.empty()) form.cmdUnin.SetVisible(true);
+}
+
+std::int16_t WriteInstallRecord(host::Host& host, const std::string& installPath) {
+  return WriteSetting(host, kSection, kKey, installPath, kRecordFile);
+}
+
+void DeleteInstallRecord(app::FrmMain& form) {
+  form.host.DeleteFile(host::JoinPath(form.WindowsDir, kRecordFile));
 }
 
 std::int16_t WriteSetting(host::Host& host, const std::string& section, const std::string& key,

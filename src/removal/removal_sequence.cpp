@@ -66,27 +66,16 @@ void RefuseDistribution(app::FrmMain& form, host::OpenedFolder& folder) {
   }
 }
 
-void DeleteFolderFiles(app::FrmMain& form, const std::string& folder, const NameSet& payload) {
-  form.File1.SetPath(folder);
-  RefuseDistribution(form, form.File1.Folder());
+// Works through the names the file list took when its path was set, by index, and deletes each
+// one that chosen picks: the entry that was listed, in the folder as it was opened, never a path
+// parsed anew.
+template <class Chosen>
+void DeleteListedFiles(app::FrmMain& form, Chosen chosen) {
   const std::int32_t count = form.File1.ListCount();
   for (std::int32_t index = 0; index < count; ++index) {
     form.File1.listIndex = index;
     const std::string name = form.File1.FileName();
-    // Only the files the install puts there: the user's own files (saved games, notes) stay.
-    if (!IsPayloadName(payload, name)) continue;
-    // The entry that was listed, in the folder as it was opened: never a path parsed anew.
-    form.host.DeleteFile(form.File1.Folder(), name);
-  }
-}
-
-void DeleteShortcuts(app::FrmMain& form, const std::string& folder) {
-  form.File1.SetPath(folder);
-  const std::int32_t count = form.File1.ListCount();
-  for (std::int32_t index = 0; index < count; ++index) {
-    form.File1.listIndex = index;
-    const std::string name = form.File1.FileName();
-    if (!IsShortcut(name)) continue;
+    if (!chosen(name)) continue;
     form.host.DeleteFile(form.File1.Folder(), name);
   }
 }
@@ -117,8 +106,11 @@ void RunRemoval(app::FrmMain& form) {
       throw host::HostError{host::kPathNotFound, form.WindowsDir};
     }
     const std::string folder = RecordedFolder(form);
-    DeleteFolderFiles(form, folder, payload);
-    host.DeleteFile(form.WindowsDir + record::kRecordFile);
+    form.File1.SetPath(folder);
+    RefuseDistribution(form, form.File1.Folder());
+    // Only the files the install puts there: the user's own files (saved games, notes) stay.
+    DeleteListedFiles(form, [&](const std::string& name) { return IsPayloadName(payload, name); });
+    record::DeleteInstallRecord(form);
 
     if (!form.InstalledPath.empty() && form.InstalledPath.back() == '\\') {
       form.InstalledPath.pop_back();
@@ -127,7 +119,8 @@ void RunRemoval(app::FrmMain& form) {
     host::RemoveDirectoryA(host, host::FolderPath(form.InstalledPath));
 
     const std::string programFolder = install::ProgramFolderPath(form.WindowsDir);
-    DeleteShortcuts(form, programFolder);
+    form.File1.SetPath(programFolder);
+    DeleteListedFiles(form, IsShortcut);
     host::RemoveDirectoryA(host, programFolder);
     // The game is reported removed only once the deletions are on the disk.
     host.Flush({folder, form.WindowsDir});

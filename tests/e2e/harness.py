@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import traceback
 
 import pyatspi
 
@@ -535,3 +536,25 @@ class Runs:
     def close(self):
         for setup in self.runs:
             setup.kill()
+
+
+def attempt(title, body, runs):
+    """Runs one journey: prints PASS, or FAIL with what failed and the output of every run of the
+    setup that runs started. True when it passed."""
+    try:
+        body()
+    except Exception as failure:
+        detail = str(failure) if isinstance(failure, JourneyFailure) else traceback.format_exc()
+        print(f"FAIL  {title}\n      {detail}", flush=True)
+        for number, setup in enumerate(runs.runs, 1):
+            if setup.output().strip():
+                print(f"      output of run {number}:\n{setup.output()}", flush=True)
+        return False
+    print(f"PASS  {title}", flush=True)
+    return True
+
+
+def summary(passed, failed):
+    """Prints the count and gives the exit status: 0 only when something ran and all passed."""
+    print(f"{passed} passed, {failed} failed", flush=True)
+    return 1 if failed or not passed else 0

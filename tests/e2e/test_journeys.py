@@ -7,7 +7,6 @@ import os
 import re
 import sys
 import tempfile
-import traceback
 
 import harness
 from harness import expect
@@ -34,9 +33,6 @@ class Journey(harness.Runs):
 
     def machine(self):
         return harness.Machine(self.dist, self.workdir)
-
-    def outputs(self):
-        return [(i + 1, s.output()) for i, s in enumerate(self.runs) if s.output().strip()]
 
 
 def read(path):
@@ -246,20 +242,11 @@ def main(argv):
             continue
         journey = Journey(dist, workdir)
         try:
-            run(journey)
-            passed += 1
-            print(f"PASS  {title}", flush=True)
-        except Exception as failure:
-            failed += 1
-            detail = str(failure) if isinstance(failure, harness.JourneyFailure) \
-                else traceback.format_exc()
-            print(f"FAIL  {title}\n      {detail}", flush=True)
-            for number, output in journey.outputs():
-                print(f"      output of run {number}:\n{output}", flush=True)
+            ok = harness.attempt(title, lambda: run(journey), journey)
         finally:
             journey.close()
-    print(f"{passed} passed, {failed} failed", flush=True)
-    return 1 if failed or not passed else 0
+        passed, failed = passed + ok, failed + (not ok)
+    return harness.summary(passed, failed)
 
 
 if __name__ == "__main__":

@@ -55,11 +55,6 @@ Result<std::vector<std::string>> FaultPlatform::Subdirectories(const std::string
   return ForwardingPlatform::Subdirectories(path);
 }
 
-Result<std::vector<std::string>> FaultPlatform::Files(const std::string& path) {
-  if (Fails("Files", path, FailureForm::kError)) return ErrorResult<std::vector<std::string>>();
-  return ForwardingPlatform::Files(path);
-}
-
 Result<std::shared_ptr<platform::Folder>> FaultPlatform::OpenFolder(const std::string& path) {
   if (Fails("OpenFolder", path, FailureForm::kError)) {
     return ErrorResult<std::shared_ptr<platform::Folder>>();

@@ -51,7 +51,6 @@ class FaultPlatform : public platform::ForwardingPlatform {
   platform::Result<std::string> FullPath(const std::string& path) override;
   platform::Result<std::string> ExistingDirectory(const std::string& path) override;
   platform::Result<std::vector<std::string>> Subdirectories(const std::string& path) override;
-  platform::Result<std::vector<std::string>> Files(const std::string& path) override;
   // The folder comes wrapped, so that its calls are counted and failed as the platform's.
   platform::Result<std::shared_ptr<platform::Folder>> OpenFolder(const std::string& path) override;
   platform::Status CopyFile(const std::string& source, const std::string& target) override;

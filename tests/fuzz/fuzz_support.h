@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace fuzz {
 

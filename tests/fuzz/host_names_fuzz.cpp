@@ -18,7 +18,7 @@
 
 #include "fuzz_support.h"
 #include "platform/codepage.h"
-#include "platform/host_names.h"
+#include "platform/emulated/host_names.h"
 #include "platform/windows_path.h"
 
 namespace {

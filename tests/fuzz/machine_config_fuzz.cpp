@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/machine_config.h"
-#include "platform/profile_file.h"
+#include "platform/emulated/machine_config.h"
+#include "platform/emulated/profile_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/pe_version.h"
-#include "platform/wine_registry.h"
+#include "platform/emulated/wine_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

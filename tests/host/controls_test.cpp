@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "host/host.h"
 #include "host/host_error.h"
@@ -184,9 +185,25 @@ class CountingPlatform : public platform::ForwardingPlatform {
     ++reads;
     return ForwardingPlatform::Subdirectories(path);
   }
-  platform::Result<std::vector<std::string>> Files(const std::string& path) override {
+  // The file list lists through the folder it opened: opening it and listing it are reads.
+  class CountingFolder : public platform::ForwardingFolder {
+   public:
+    CountingFolder(std::shared_ptr<platform::Folder> target, int& reads)
+        : ForwardingFolder(std::move(target)), reads_(reads) {}
+    platform::Result<std::vector<std::string>> Files() override {
+      ++reads_;
+      return ForwardingFolder::Files();
+    }
+
+   private:
+    int& reads_;
+  };
+  platform::Result<std::shared_ptr<platform::Folder>> OpenFolder(const std::string& path) override {
     ++reads;
-    return ForwardingPlatform::Files(path);
+    auto opened = ForwardingPlatform::OpenFolder(path);
+    if (!opened.ok()) return opened;
+    return platform::Result<std::shared_ptr<platform::Folder>>::Of(
+        std::make_shared<CountingFolder>(opened.value, reads));
   }
 };
 

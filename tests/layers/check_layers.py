@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks that every #include in src/ points down the layers: each folder includes only from
-the folders below it, only ui/ includes Qt, and outside platform/ only the platform's interface
-headers are included.
+the folders below it, only ui/ includes Qt, outside platform/ only the platform's interface
+headers are included, and of ui/ only main.cpp (which builds the machine) includes the platform.
+An include is read whatever its brackets, and a path that climbs with ".." is refused outright:
+the build's include views keep the same rule, but a path relative to the including file's own
+folder is beyond them.
 
     check_layers.py SRC_DIR          check a source tree; exit 1 and list each violation
     check_layers.py --self-test      check that a planted violation is caught
@@ -26,9 +29,15 @@ ALLOWED = {
     "ui": {"app", "host", "program", "platform"},
 }
 
+# The files of a folder that may include from a folder its other files may not: main() builds
+# the machine the view runs on.
+ONLY_IN = {("ui", "platform"): {"main.cpp"}}
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".hh", ".hxx", ".c", ".cc", ".cpp", ".cxx", ".inc", ".ipp")
+
 # What the layers above may see of the platform; the rest is private to it.
-PLATFORM_INTERFACE = {"platform.h", "status.h", "codepage.h", "forwarding_platform.h",
-                      "emulated_machine.h"}
+PLATFORM_INTERFACE = {"platform/platform.h", "platform/status.h", "platform/codepage.h",
+                      "platform/forwarding_platform.h", "platform/emulated/emulated_machine.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -37,7 +46,7 @@ def violations(src):
     src = pathlib.Path(src)
     found = []
     for path in sorted(src.rglob("*")):
-        if path.suffix not in (".h", ".cpp") or not path.is_file():
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
             continue
         folder = path.relative_to(src).parts[0]
         if folder not in ALLOWED:
@@ -49,11 +58,15 @@ def violations(src):
                 continue
             bracket, header = match.groups()
             where = f"{path}:{number}: {line.strip()}"
-            if bracket == "<":
+            parts = header.replace("\\", "/").split("/")
+            if ".." in parts:
+                found.append(f"{where}: an include climbs out of its folder with ..")
+                continue
+            target = parts[0]
+            if bracket == "<" and target not in ALLOWED:
                 if header.startswith("Q") and folder != "ui":
                     found.append(f"{where}: only ui/ includes Qt")
                 continue
-            target = header.split("/")[0]
             if target == folder:
                 continue
             if target not in ALLOWED:
@@ -62,7 +75,12 @@ def violations(src):
             if target not in ALLOWED[folder]:
                 found.append(f"{where}: {folder}/ must not include from {target}/")
                 continue
-            if target == "platform" and header.split("/")[-1] not in PLATFORM_INTERFACE:
+            only = ONLY_IN.get((folder, target))
+            if only is not None and path.name not in only:
+                found.append(f"{where}: of {folder}/ only {', '.join(sorted(only))} includes "
+                             f"from {target}/")
+                continue
+            if target == "platform" and "/".join(parts) not in PLATFORM_INTERFACE:
                 found.append(f"{where}: private to platform/")
     return found
 
@@ -76,13 +94,25 @@ def self_test():
         if violations(copy):
             print("the tree itself breaks the layers; run the plain check")
             return 1
-        planted = {
-            "removal/removal_sequence.cpp": '#include "platform/platform.h"',
-            "record/install_record.cpp": "#include <QString>",
-            "host/host.cpp": '#include "platform/stored_names.h"',
-            "app/frm_main.h": '#include "install/install_sequence.h"',
-        }
-        for file, line in planted.items():
+        planted = [
+            ("removal/removal_sequence.cpp", '#include "platform/platform.h"'),
+            ("record/install_record.cpp", "#include <QString>"),
+            ("host/host.cpp", '#include "platform/emulated/stored_names.h"'),
+            ("app/frm_main.h", '#include "install/install_sequence.h"'),
+            ("install/payload_copy.cpp", "#include <platform/platform.h>"),
+            ("space/format_figure.cpp", '#include "host/../platform/emulated/stored_names.h"'),
+            ("destination/browsing.cpp", '#include "../platform/platform.h"'),
+            ("ui/qt/button_view.cpp", '#include "platform/emulated/emulated_machine.h"'),
+        ]
+        hpp = copy / "install" / "shortcut_names.hpp"
+        hpp.write_text('#include "removal/removal_sequence.h"\n', encoding="utf-8")
+        caught = violations(copy)
+        hpp.unlink()
+        if not caught:
+            print("not caught: an include in a .hpp file")
+            return 1
+        print(f"caught: {caught[0]}")
+        for file, line in planted:
             target = copy / file
             original = target.read_text(encoding="utf-8")
             target.write_text(line + "\n" + original, encoding="utf-8")

@@ -43,7 +43,6 @@ TEST(StartupTest, DefaultsAfterStart) {
   ASSERT_FALSE(f.Ended());
   EXPECT_TRUE(f.window.boxes.empty());
   EXPECT_EQ(f.window.shows, 1);
-  EXPECT_TRUE(f.form.shown);
   EXPECT_TRUE(f.form.keyPreview);
   EXPECT_EQ(f.form.scaleMode, app::ScaleMode::Pixels);
   EXPECT_TRUE(f.form.picMain.Visible());

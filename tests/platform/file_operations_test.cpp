@@ -8,7 +8,7 @@
 #include <random>
 
 #include "machine_fixture.h"
-#include "platform/file_descriptor.h"
+#include "platform/emulated/file_descriptor.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(FileOperations, ReportTheErrorNumbersOfTheRunTime) {
   EXPECT_EQ(M().ExistingDirectory("C:\\NONE").error, 76);
   EXPECT_EQ(M().ExistingDirectory("C:\\LOCKED.TXT").error, 76);
   EXPECT_EQ(M().ExistingDirectory("c:\\games\\").value, "C:\\GAMES");
-  EXPECT_EQ(M().Files("C:\\NONE").error, 76);
+  EXPECT_EQ(platform_test::ListFiles(M(), "C:\\NONE").error, 76);
   EXPECT_EQ(M().Subdirectories("C:\\LOCKED.TXT").error, 76);
 }
 
@@ -279,7 +279,7 @@ TEST_F(FileOperations, ListsFilesAndFoldersWithoutHiddenOnesInCaseInsensitiveOrd
                 "a name outside the code page");
   WriteHostFile(dir / "caf\xC3\xA9.txt", "x");
 
-  auto files = M().Files("C:\\list");
+  auto files = platform_test::ListFiles(M(), "C:\\list");
   ASSERT_TRUE(files.ok());
   // a.txt is the same entry as A.TXT on the machine, shown once by the name that reaches it.
   EXPECT_EQ(files.value, (std::vector<std::string>{"A.TXT", "b.txt", "c.TXT", "caf\xE9.txt",

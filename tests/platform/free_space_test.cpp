@@ -1,4 +1,4 @@
-#include "platform/free_space.h"
+#include "platform/emulated/free_space.h"
 
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>

@@ -58,13 +58,13 @@ class HostileNames : public MachineTest {
 };
 
 TEST_F(HostileNames, AreNeitherListedNorReachedThroughTheListing) {
-  auto files = M().Files("C:\\GAMES");
+  auto files = platform_test::ListFiles(M(), "C:\\GAMES");
   ASSERT_TRUE(files.ok());
   EXPECT_EQ(files.value, (std::vector<std::string>{"KEEP.TXT", "README.TXT"}));
   auto folders = M().Subdirectories("C:\\GAMES\\dirs");
   ASSERT_TRUE(folders.ok());
   EXPECT_EQ(folders.value, std::vector<std::string>{"Plain"});
-  EXPECT_EQ(M().Files("C:\\GAMES\\dirs").value, std::vector<std::string>{});
+  EXPECT_EQ(platform_test::ListFiles(M(), "C:\\GAMES\\dirs").value, std::vector<std::string>{});
 
   // What a removal does with a listing: every listed file deleted by folder and name.
   fs::permissions(Games() / "KEEP.TXT", fs::perms::owner_write, fs::perm_options::remove);
@@ -123,7 +123,7 @@ TEST_P(TwoSpellings, AreOneEntry) {
   ASSERT_TRUE(folders.ok());
   EXPECT_EQ(std::count(folders.value.begin(), folders.value.end(), "WINDOWS"), 1);
   EXPECT_EQ(std::count(folders.value.begin(), folders.value.end(), "Windows"), 0);
-  auto files = M().Files("C:\\windows");
+  auto files = platform_test::ListFiles(M(), "C:\\windows");
   ASSERT_TRUE(files.ok());
   EXPECT_EQ(std::count(files.value.begin(), files.value.end(), "README.TXT"), 1);
   EXPECT_EQ(std::count(files.value.begin(), files.value.end(), "readme.txt"), 0);

@@ -85,3 +85,40 @@ TEST_F(MachineTest, ACopyKilledMidFileLeavesNothingOrTheEarlierFileUnderItsName)
 }
 
 }  // namespace
+
+namespace {
+
+// A process id that no process has now: a child that has ended and been reaped.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+}  // namespace
+
+// A power cut between naming a replacement and renaming it over its target leaves a hidden
+// temporary file; the next setup that replaces a file in that folder takes it away, and nothing
+// else: not a running setup's, not a link, not a file of another name.
+TEST_F(MachineTest, AReplacementSweepsAwayTheTemporaryFilesOfAnEndedSetup) {
+  const fs::path dest = Host("C:\\DEST");
+  fs::create_directories(dest);
+  const std::string ended = ".~ferravin-" + std::to_string(EndedProcess()) + "-7-12345";
+  const std::string running = ".~ferravin-" + std::to_string(getppid()) + "-7-12345";
+  const std::string linked = ".~ferravin-" + std::to_string(EndedProcess()) + "-8-12345";
+  WriteHostFile(dest / ended, "left by a power cut");
+  WriteHostFile(dest / running, "another setup's, still at work");
+  WriteHostFile(dest / ".~ferravin-notes", "the user's");
+  fs::create_symlink(dest / ".~ferravin-notes", dest / linked);
+  WriteHostFile(dest / "GAME.DAT", "old");
+  WriteHostFile(Host("C:\\SRC\\GAME.DAT"), "new");
+
+  ASSERT_TRUE(M().CopyFile("C:\\SRC\\GAME.DAT", "C:\\DEST\\GAME.DAT").ok());
+
+  EXPECT_EQ(ReadHostFile(dest / "GAME.DAT"), "new");
+  EXPECT_FALSE(HostExists(dest / ended));
+  EXPECT_EQ(ReadHostFile(dest / running), "another setup's, still at work");
+  EXPECT_EQ(ReadHostFile(dest / ".~ferravin-notes"), "the user's");
+  EXPECT_TRUE(HostExists(dest / linked));
+}

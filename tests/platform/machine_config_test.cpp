@@ -1,4 +1,4 @@
-#include "platform/machine_config.h"
+#include "platform/emulated/machine_config.h"
 
 #include <gtest/gtest.h>
 

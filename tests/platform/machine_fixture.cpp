@@ -46,6 +46,13 @@ std::string ReadHostFile(const fs::path& path) {
   return content.str();
 }
 
+platform::Result<std::vector<std::string>> ListFiles(platform::Platform& machine,
+                                                     const std::string& path) {
+  auto folder = machine.OpenFolder(path);
+  if (!folder.ok()) return platform::Result<std::vector<std::string>>::Fail(folder.error);
+  return folder.value->Files();
+}
+
 std::vector<std::string> HostNames(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace platform_test {
 
@@ -35,6 +35,9 @@ std::string ReadHostFile(const fs::path& path);
 // Names in a host folder, hidden ones included, sorted.
 std::vector<std::string> HostNames(const fs::path& folder);
 bool HostExists(const fs::path& path);  // without following a link
+// The files of a folder of the machine as the setup lists them: through the folder opened once.
+platform::Result<std::vector<std::string>> ListFiles(platform::Platform& machine,
+                                                     const std::string& path);
 
 // A machine in a temporary folder: root <tmp>/machine (made on first start), the program folder
 // <tmp>/dist outside every drive unless a test reopens it elsewhere.

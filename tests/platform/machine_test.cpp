@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "machine_fixture.h"
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST_F(MachineTest, ProgramFolderOutsideEveryDriveIsItsOwnDrive) {
   Reopen();
   EXPECT_EQ(M().ProgramDirectory(), "F:\\");
   EXPECT_FALSE(HostExists(Root() / "f"));
-  EXPECT_TRUE(M().Files("F:\\").ok());
+  EXPECT_TRUE(platform_test::ListFiles(M(), "F:\\").ok());
 }
 
 TEST_F(MachineTest, ProgramFolderInsideADriveKeepsItsPath) {

@@ -162,6 +162,31 @@ TEST_F(OpenedFolder, ANameIsNeverReadAsAPath) {
   EXPECT_EQ(ReadHostFile(Dest() / "a.txt"), "DEST a.txt");
 }
 
+// Of two entries whose names differ only in letter case, every spelling names the first in byte
+// order of the host names, A.TXT; once that is deleted, every spelling names the other, a.txt.
+TEST_F(OpenedFolder, DeletingOneOfTwoSpellingsBringsTheOtherToLight) {
+  WriteHostFile(Fv() / "A.TXT", "FV A.TXT");
+  auto fv = Open("C:\\GAMES\\FV");
+  auto dest = Open("C:\\DEST");
+  ASSERT_TRUE(fv && dest);
+  EXPECT_EQ(fv->Files().value, (std::vector<std::string>{"A.TXT", "b.txt", "RO.TXT"}));
+  EXPECT_TRUE(fv->CopyFile("a.txt", *dest).ok());
+  EXPECT_EQ(ReadHostFile(Dest() / "a.txt"), "FV A.TXT");
+  EXPECT_TRUE(fv->DeleteFile("a.txt").ok());
+  EXPECT_FALSE(HostExists(Fv() / "A.TXT"));
+
+  EXPECT_EQ(fv->Files().value, (std::vector<std::string>{"a.txt", "b.txt", "RO.TXT"}));
+  for (const char* spelling : {"A.TXT", "a.txt", "A.txt"}) {
+    EXPECT_TRUE(fv->SetNormalAttributes(spelling).ok()) << spelling;
+    EXPECT_TRUE(fv->CopyFile(spelling, *dest).ok()) << spelling;
+    EXPECT_EQ(ReadHostFile(Dest() / "a.txt"), "FV a.txt") << spelling;
+  }
+  EXPECT_TRUE(fv->DeleteFile("A.TXT").ok());
+  EXPECT_FALSE(HostExists(Fv() / "a.txt"));
+  EXPECT_EQ(fv->DeleteFile("a.txt").error, 53);
+  EXPECT_EQ(HostNames(Dest()), (std::vector<std::string>{"RO.TXT", "a.txt", "b.txt"}));
+}
+
 TEST_F(OpenedFolder, OpeningFailsAsThePathsOtherCallsDo) {
   WriteHostFile(DriveHost('c') / "FILE.TXT", "x");
   const struct {

@@ -1,4 +1,4 @@
-#include "platform/wine_prefix.h"
+#include "platform/emulated/wine_prefix.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <map>
 
 #include "machine_fixture.h"
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(WinePrefixTest, A64BitPrefixGivesThe32BitSystemFolder) {
   EXPECT_EQ(ReadHostFile(windows / "syswow64" / "MSVBVM50.DLL"), "library");
   EXPECT_FALSE(HostExists(windows / "system32" / "MSVBVM50.DLL"));
 
-  auto files = machine->Files("C:\\WINDOWS\\SYSTEM32");
+  auto files = platform_test::ListFiles(*machine, "C:\\WINDOWS\\SYSTEM32");
   ASSERT_TRUE(files.ok());
   EXPECT_EQ(files.value, (std::vector<std::string>{"MSVBVM50.DLL", "old.dll"}));
   // The path keeps the name the program knows the folder by.

@@ -1,4 +1,4 @@
-#include "platform/wine_registry.h"
+#include "platform/emulated/wine_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,9 @@ TEST(WineRegistry, ReadsEveryValueForm) {
                    8)},
       {"\"T\"=hex(b):01,00,00,00,00,00,00,00", "T", true, 0xB, "", 0,
        std::string("\x01\0\0\0\0\0\0\0", 8)},
+      {R"("S1"=str(1):"x")", "S1", true, 1, "x", 0, ""},
+      {"\"W1\"=hex(1):41,00", "W1", true, 1, "A", 0, std::string("A\0", 2)},
+      {"@=dword:00000002", "", true, 4, "", 2, ""},
       // Malformed lines are passed over.
       {R"("Open"="no end)", "Open", false, 0, "", 0, ""},
       {R"("Trail"="x\)", "Trail", false, 0, "", 0, ""},
@@ -62,6 +65,10 @@ TEST(WineRegistry, ReadsEveryValueForm) {
       {"\"S\"=str(2)\"x\"", "S", false, 0, "", 0, ""},
       {"\"U\"=unknown:1", "U", false, 0, "", 0, ""},
       {"\"Del\"=-", "Del", false, 0, "", 0, ""},
+      {R"("S0"=str:"x")", "S0", false, 0, "", 0, ""},
+      {"\"H4\"=hex(2)41,00", "H4", false, 0, "", 0, ""},
+      {"\"H5\"=hex", "H5", false, 0, "", 0, ""},
+      {R"(@x="y")", "", false, 0, "", 0, ""},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.line);

@@ -11,6 +11,7 @@
 #include "host/dispatcher.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "program/session.h"
 #include "support/free_space_platform.h"
 #include "support/scripted_window.h"
 
@@ -31,9 +32,10 @@ class SetupSession {
 
   FreeSpacePlatform platform;
   ScriptedWindow window;
-  host::Host host;
-  app::FrmMain form;
-  host::Dispatcher dispatcher;
+  program::Session session;
+  host::Host& host = session.host;
+  app::FrmMain& form = session.form;
+  host::Dispatcher& dispatcher = session.dispatcher;
 };
 
 // The user types a whole new text into the target path box.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulated_machine.h"
+#include "platform/emulated/emulated_machine.h"
 
 namespace testing_support {
 

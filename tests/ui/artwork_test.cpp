@@ -9,7 +9,7 @@
 #include "qt_application.h"
 #include "support/setup_fixture.h"
 #include "ui/artwork_data.h"
-#include "ui/identity.h"
+#include "ui/qt/identity.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "ui/artwork_data.h"
-#include "ui/picture_box_widget.h"
+#include "ui/qt/picture_box_widget.h"
 #include "view_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <map>
 
-#include "ui/identity.h"
-#include "ui/picture_box_widget.h"
+#include "ui/qt/identity.h"
+#include "ui/qt/picture_box_widget.h"
 #include "view_fixture.h"
 
 namespace {

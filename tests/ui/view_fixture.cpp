@@ -8,22 +8,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "program/handlers.h"
-#include "ui/picture_box_widget.h"
+#include "ui/qt/picture_box_widget.h"
 
 namespace ui_testing {
 
 ViewFixture::ViewFixture(QSize screenSize, const testing_support::MachineOptions& options)
-    : machine(options),
-      platform(machine.Machine()),
-      host(platform, window),
-      form(host),
-      dispatcher(host),
-      screen(screenSize) {
+    : machine(options), platform(machine.Machine()), session(platform, window), screen(screenSize) {
   // Plenty of space: no shortfall warning comes up unless a test asks for one.
   platform.freeBytes['C'] = 100'000'000;
   platform.freeBytes['D'] = 100'000'000;
-  program::ConnectHandlers(form);
   window.SetScreenGeometry(QRect(QPoint(0, 0), screen));
   window.Attach(form, dispatcher);
 }

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "program/session.h"
 #include "qt_application.h"
 #include "support/setup_fixture.h"
-#include "ui/setup_window.h"
+#include "ui/qt/setup_window.h"
 
 // Readable QStrings in the failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -63,9 +64,10 @@ class ViewFixture {
   testing_support::TempMachine machine;
   testing_support::FreeSpacePlatform platform;
   ui::SetupWindow window;
-  host::Host host;
-  app::FrmMain form;
-  host::Dispatcher dispatcher;
+  program::Session session;
+  host::Host& host = session.host;
+  app::FrmMain& form = session.form;
+  host::Dispatcher& dispatcher = session.dispatcher;
   QSize screen;
 };
 

@@ -15,7 +15,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -282,26 +281,16 @@ def main(argv):
                              journey_newer_library_stays),
                             ("the version gate sees the version Wine reports",
                              journey_version_as_wine_reports_it)]:
-            try:
-                step(journey, prefix)
-                passed += 1
-                print(f"PASS  {title}", flush=True)
-            except Exception as failure:
+            if not harness.attempt(title, lambda: step(journey, prefix), journey):
                 failed += 1
-                detail = str(failure) if isinstance(failure, harness.JourneyFailure) \
-                    else traceback.format_exc()
-                print(f"FAIL  {title}\n      {detail}", flush=True)
-                for number, setup in enumerate(journey.runs, 1):
-                    if setup.output().strip():
-                        print(f"      output of run {number}:\n{setup.output()}", flush=True)
                 break  # the next round needs a clean prefix
+            passed += 1
     except Exception as failure:
         failed += 1
         print(f"FAIL  preparing the prefix\n      {failure}", flush=True)
     finally:
         journey.close()
-    print(f"{passed} passed, {failed} failed", flush=True)
-    return 1 if failed or not passed else 0
+    return harness.summary(passed, failed)
 
 
 READER = NEWER_LIBRARY = None
