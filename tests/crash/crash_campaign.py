@@ -275,6 +275,17 @@ class Setup:
             while box in self.boxes() and time.monotonic() < close and not self.ended():
                 time.sleep(POLL)
         expect(not self.ended(), f"the program ended when {folder} was declined")
+        self.refocus()
+
+    def refocus(self):
+        """Gives the keyboard focus back to the window once a box has closed, as a window
+        manager would; without one it stays with the screen's root, and a click into the window
+        would not make it the active one."""
+        end = time.monotonic() + DEADLINE
+        while xdotool("getwindowfocus").stdout.strip() != self.main:
+            expect(time.monotonic() < end and not self.ended(), "the window did not take the focus")
+            xdotool("windowfocus", self.main)
+            time.sleep(POLL)
 
     def boxes(self):
         return [w for w in self.windows() if w != self.main]
