@@ -28,11 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frm_main.h"
-#include "host/dispatcher.h"
-#include "host/host.h"
 #include "platform/emulated/emulated_machine.h"
-#include "program/handlers.h"
+#include "program/session.h"
 
 extern char** environ;
 
@@ -120,10 +117,9 @@ int InstallChild(const fs::path& machineRoot, const fs::path& setupDir, const st
   prctl(PR_SET_NAME, "ferravin-setup");  // tells the install apart in a profile
   auto machine = platform::EmulatedMachine::Open(machineRoot, setupDir);
   HeadlessWindow window;
-  host::Host host(*machine, window);
-  app::FrmMain form(host);
-  host::Dispatcher dispatcher(host);
-  program::ConnectHandlers(form);
+  program::Session session(*machine, window);
+  app::FrmMain& form = session.form;
+  host::Dispatcher& dispatcher = session.dispatcher;
   dispatcher.Dispatch([&] { form.Resize(); });
   dispatcher.Dispatch([&] { form.txtInstallPath.SetText(target); });
   auto start = std::chrono::steady_clock::now();
