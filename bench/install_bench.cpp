@@ -1,5 +1,7 @@
 // Times the install sequence, run without a display on a temporary machine, against cp copying
-// the same payload to the same drive in the same run, and reports the ratio and peak memory.
+// the same payload to the same drive in the same run, and against that cp followed by a flush of
+// the drive's file system (the install flushes what it wrote, so its fair baseline is a copy that
+// is also on the disk); reports the ratios and peak memory.
 //
 //   install_bench [--dir DIR] [--rounds N] [--large-mib N] [--small-count N] [--small-kib N]
 //
@@ -7,6 +9,7 @@
 // child process so that its peak memory (ru_maxrss) is its own. Each time is given as the best
 // and the median of the rounds; other work on the machine can only slow a run down, so the best
 // is the steadier figure and the target is checked on it.
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -25,11 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frm_main.h"
-#include "host/dispatcher.h"
-#include "host/host.h"
 #include "platform/emulated/emulated_machine.h"
-#include "program/handlers.h"
+#include "program/session.h"
 
 extern char** environ;
 
@@ -117,10 +117,9 @@ int InstallChild(const fs::path& machineRoot, const fs::path& setupDir, const st
   prctl(PR_SET_NAME, "ferravin-setup");  // tells the install apart in a profile
   auto machine = platform::EmulatedMachine::Open(machineRoot, setupDir);
   HeadlessWindow window;
-  host::Host host(*machine, window);
-  app::FrmMain form(host);
-  host::Dispatcher dispatcher(host);
-  program::ConnectHandlers(form);
+  program::Session session(*machine, window);
+  app::FrmMain& form = session.form;
+  host::Dispatcher& dispatcher = session.dispatcher;
   dispatcher.Dispatch([&] { form.Resize(); });
   dispatcher.Dispatch([&] { form.txtInstallPath.SetText(target); });
   auto start = std::chrono::steady_clock::now();
@@ -154,7 +153,9 @@ Measure TimeInstall(const fs::path& machineRoot, const fs::path& setupDir,
   return m;
 }
 
-Measure TimeCp(const fs::path& source, const fs::path& target) {
+// cp -r of the payload; then, timed apart in syncSeconds, syncfs of the file system that it went to
+// (what `sync -f` does).
+Measure TimeCp(const fs::path& source, const fs::path& target, double& syncSeconds) {
   std::string from = source.string(), to = target.string();
   char cp[] = "cp", recursive[] = "-r";
   char* argv[] = {cp, recursive, from.data(), to.data(), nullptr};
@@ -162,7 +163,13 @@ Measure TimeCp(const fs::path& source, const fs::path& target) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) return {};
-  return Wait(pid, start);
+  Measure m = Wait(pid, start);
+  const auto flushStart = std::chrono::steady_clock::now();
+  const int folder = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0 || syncfs(folder) != 0) m.ok = false;
+  if (folder >= 0) close(folder);
+  syncSeconds = Seconds(flushStart);
+  return m;
 }
 
 double Median(std::vector<double> values) {
@@ -225,7 +232,7 @@ int main(int argc, char** argv) {
        [&](const fs::path& win32) { WriteNoise(win32 / "GAME.DAT", options.largeMiB << 20, 1); }},
       {std::to_string(options.smallCount) + " files of " + std::to_string(options.smallKiB) +
            " KiB",
-       1.5,
+       1.2,
        [&](const fs::path& win32) {
          for (int i = 0; i < options.smallCount; ++i) {
            char name[32];  // formatted, not concatenated: GCC 12 gives a false -Wrestrict
@@ -237,9 +244,10 @@ int main(int argc, char** argv) {
 
   std::printf(
       "| payload | ours, best (s) | ours, median (s) | of which Install, median (s) | "
-      "cp, best (s) | cp, median (s) | ours / cp, best | ours / cp, median | target | "
+      "cp, best (s) | cp, median (s) | cp + sync, best (s) | cp + sync, median (s) | "
+      "ours / (cp + sync), best | median | target | ours / cp, best | median | "
       "peak RSS ours (KiB) | peak RSS cp (KiB) |\n"
-      "|---|---|---|---|---|---|---|---|---|---|---|\n");
+      "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   bool allOk = true;
   bool allWithinTarget = true;
   for (std::size_t p = 0; p < payloads.size(); ++p) {
@@ -250,11 +258,11 @@ int main(int argc, char** argv) {
     payload.generate(setupDir / "win32");
     std::ofstream(setupDir / "msvbvm50.dll") << "stand-in run-time library\n";
 
-    std::vector<double> ours, oursInstall, theirs;
+    std::vector<double> ours, oursInstall, theirs, theirsSynced;
     long oursPeak = 0, theirsPeak = 0;
     for (int round = 0; round < options.rounds; ++round) {
       const std::string folder = "RUN" + std::to_string(round);
-      double installSeconds = 0;
+      double installSeconds = 0, syncSeconds = 0;
       Measure a, b;
       // Alternate which goes first, so that neither always meets the other's after-effects.
       for (int turn = 0; turn < 2; ++turn) {
@@ -262,28 +270,34 @@ int main(int argc, char** argv) {
         if ((turn + round) % 2 == 0) {
           a = TimeInstall(machineRoot, setupDir, "C:\\" + folder, installSeconds);
         } else {
-          b = TimeCp(setupDir / "win32", driveC / ("CP" + std::to_string(round)));
+          b = TimeCp(setupDir / "win32", driveC / ("CP" + std::to_string(round)), syncSeconds);
         }
       }
       if (!a.ok || !b.ok) allOk = false;
       ours.push_back(a.seconds);
       oursInstall.push_back(installSeconds);
       theirs.push_back(b.seconds);
+      theirsSynced.push_back(b.seconds + syncSeconds);
       oursPeak = std::max(oursPeak, a.peakKiB);
       theirsPeak = std::max(theirsPeak, b.peakKiB);
-      std::fprintf(stderr, "%s, round %d: ours %.3f s (install %.3f s), cp %.3f s%s\n",
+      std::fprintf(stderr,
+                   "%s, round %d: ours %.3f s (install %.3f s), cp %.3f s + sync %.3f s%s\n",
                    payload.name.c_str(), round + 1, a.seconds, installSeconds, b.seconds,
-                   a.ok && b.ok ? "" : " (FAILED)");
+                   syncSeconds, a.ok && b.ok ? "" : " (FAILED)");
       std::error_code ec;
       fs::remove_all(driveC / folder, ec);
       fs::remove_all(driveC / ("CP" + std::to_string(round)), ec);
     }
-    const double bestRatio = Best(ours) / Best(theirs);
-    const double medianRatio = Median(ours) / Median(theirs);
+    const double bestRatio = Best(ours) / Best(theirsSynced);
+    const double medianRatio = Median(ours) / Median(theirsSynced);
     if (bestRatio > payload.target) allWithinTarget = false;
-    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | <= %.1f | %ld | %ld |\n",
-                payload.name.c_str(), Best(ours), Median(ours), Median(oursInstall), Best(theirs),
-                Median(theirs), bestRatio, medianRatio, payload.target, oursPeak, theirsPeak);
+    std::printf(
+        "| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | <= %.1f | %.2f | "
+        "%.2f | %ld | %ld |\n",
+        payload.name.c_str(), Best(ours), Median(ours), Median(oursInstall), Best(theirs),
+        Median(theirs), Best(theirsSynced), Median(theirsSynced), bestRatio, medianRatio,
+        payload.target, Best(ours) / Best(theirs), Median(ours) / Median(theirs), oursPeak,
+        theirsPeak);
     std::fflush(stdout);
     std::error_code ec;
     fs::remove_all(setupDir, ec);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the setup program and the benchmarks in Release and times the real program, its window
-# on a virtual display, against cp -r and rm -r (bench/window_bench.py). Arguments go to it, e.g.
+# on a virtual display, against cp -r and rm -r, alone and followed by sync -f of the drive
+# (bench/window_bench.py). Arguments go to it, e.g.
 #   bench/run.sh                 # 200, 2,000 and 20,000 files of 16 KiB and one of 512 MiB
 #   bench/run.sh --quick         # a smoke run: one round, small payloads
 #   bench/run.sh --rounds 5 --dir /mnt/scratch

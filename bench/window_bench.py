@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Times the real setup program, as a user runs it: its own window on a virtual display (Xvfb,
 no window manager), "Install" and "Uninstall" pressed with the pointer, the boxes answered with
-Enter; against cp -r and rm -r of the same payload on the same drive in the same run. Also times
-one keystroke in the path box and counts the system calls the program makes for it (strace).
+Enter, each timed from the press to the box that reports it done. The install flushes what it
+wrote before it reports, and the removal its deletions: so each is set against cp -r (rm -r) of
+the same payload on the same drive in the same round, and against cp -r (rm -r) followed by
+`sync -f` of that drive, a copy (a deletion) that is also on the disk. Also times one keystroke
+in the path box and counts the system calls the program makes for it (strace).
 
 Run through bench/run.sh, which builds the Release program first. Every wait has a deadline;
 Xvfb and every program started here are ended by process id on the way out.
@@ -455,17 +458,18 @@ def run_removal(screen, dist, machine, display_name, logfile, payload_names):
         watch.close()
 
 
-def timed(argv, cpu=None):
-    """Runs a command after a sync; returns its seconds, and adds its processor seconds to
-    the list cpu."""
+def timed(argv, cpu, folder):
+    """Runs a command after a sync, and then `sync -f` of the folder's file system (the same
+    syncfs the program makes); returns (the command's seconds, the sync's seconds), and adds the
+    command's processor seconds to the list cpu."""
     os.sync()
     before = children_cpu()
     start = time.monotonic()
     subprocess.run(argv, check=True, timeout=WORK_DEADLINE)
-    seconds = time.monotonic() - start
-    if cpu is not None:
-        cpu.append(children_cpu() - before)
-    return seconds
+    done = time.monotonic()
+    cpu.append(children_cpu() - before)
+    subprocess.run(["sync", "-f", folder], check=True, timeout=WORK_DEADLINE)
+    return done - start, time.monotonic() - done
 
 
 # ----------------------------------------------------------------------------------------------
@@ -590,8 +594,8 @@ def run_keystroke(screen, dist, machine, display_name, logfile, workdir, trace):
 
 
 def run_headless(binary, workdir, count, large_mib, rounds):
-    """Runs install_bench for one payload; returns (ours best, ours median, cp best, cp median)
-    of the payload that matches."""
+    """Runs install_bench for one payload; returns (ours median, cp -r median, cp -r + sync
+    median) of the payload that matches."""
     if not binary or not os.access(binary, os.X_OK):
         return None
     argv = [binary, "--dir", workdir, "--rounds", str(rounds),
@@ -604,7 +608,7 @@ def run_headless(binary, workdir, count, large_mib, rounds):
     for line in out.stdout.splitlines():
         cells = [c.strip() for c in line.strip("|").split("|")]
         if cells and cells[0] == want:
-            return float(cells[1]), float(cells[2]), float(cells[4]), float(cells[5])
+            return float(cells[2]), float(cells[5]), float(cells[7])
     return None
 
 
@@ -624,6 +628,27 @@ def best_median(values):
 
 def ratio(a, b):
     return None if a is None or not b else a / b
+
+
+def middle(values):
+    """The median of the rounds (of an even number, the lower middle one)."""
+    return best_median(values)[1]
+
+
+def paired(ours, theirs):
+    """The ratios of the rounds, each ours over theirs of the same round: (median, lowest,
+    highest)."""
+    ratios = sorted(ratio(a, b) for a, b in zip(ours, theirs) if ratio(a, b) is not None)
+    if not ratios:
+        return None, None, None
+    return statistics.median_low(ratios), ratios[0], ratios[-1]
+
+
+def fmt_paired(values):
+    median, low, high = values
+    if median is None:
+        return "-"
+    return f"{median:.2f} ({low:.2f}-{high:.2f})"
 
 
 def main():
@@ -650,7 +675,7 @@ def main():
     headless_bin = None if args.no_headless else os.path.join(args.build, "bench", "install_bench")
     if not os.access(os.path.join(dist, "setup"), os.X_OK):
         raise BenchFailure(f"no program at {dist}/setup")
-    for tool in ("Xvfb", "cp", "rm") + (() if args.no_keystroke else ("strace",)):
+    for tool in ("Xvfb", "cp", "rm", "sync") + (() if args.no_keystroke else ("strace",)):
         if not shutil.which(tool):
             raise BenchFailure(f"missing {tool} (scripts/install-deps.sh installs it)")
 
@@ -683,8 +708,8 @@ def main():
             names = make_dist(dist, pdist, count, large)
             win32 = os.path.join(pdist, "win32")
             r = {k: [] for k in ("install", "written", "box", "start", "exit", "whole", "cp",
-                                 "removal", "rbox", "rwhole", "rm", "cpu", "server", "cpcpu",
-                                 "rcpu", "rmcpu")}
+                                 "cpsync", "removal", "rbox", "rwhole", "rm", "rmsync", "cpu",
+                                 "server", "cpcpu", "rcpu", "rmcpu")}
             for n in range(rounds):
                 machine = os.path.join(workdir, f"machine{n}")
                 make_machine(machine)
@@ -696,10 +721,11 @@ def main():
                     if (turn + n) % 2 == 0:
                         ours = run_install(screen, pdist, machine, display_name, logfile, names)
                     else:
-                        theirs = timed(["cp", "-r", win32, copy], r["cpcpu"])
+                        theirs = timed(["cp", "-r", win32, copy], r["cpcpu"], drive)
                 for k in ("install", "written", "box", "start", "exit", "whole", "cpu", "server"):
                     r[k].append(ours[k])
-                r["cp"].append(theirs)
+                r["cp"].append(theirs[0])
+                r["cpsync"].append(theirs[0] + theirs[1])
                 removal = gone = None
                 for turn in range(2):
                     os.sync()
@@ -707,17 +733,19 @@ def main():
                         removal = run_removal(screen, pdist, machine, display_name, logfile,
                                               names)
                     else:
-                        gone = timed(["rm", "-r", copy], r["rmcpu"])
+                        gone = timed(["rm", "-r", copy], r["rmcpu"], drive)
                 r["removal"].append(removal["removal"])
                 r["rbox"].append(removal["box"])
                 r["rwhole"].append(removal["whole"])
                 r["rcpu"].append(removal["cpu"])
-                r["rm"].append(gone)
-                log(f"{label}, round {n + 1}: install {ours['install']:.3f} s (box "
-                    f"{ours['box']:.3f}, whole run {ours['whole']:.3f}, processor {ours['cpu']:.3f} + X "
-                    f"server {ours['server']:.3f}), cp {theirs:.3f} s; "
-                    f"removal {removal['removal']:.3f} s (processor {removal['cpu']:.3f}), "
-                    f"rm -r {gone:.3f} s; "
+                r["rm"].append(gone[0])
+                r["rmsync"].append(gone[0] + gone[1])
+                log(f"{label}, round {n + 1}: install {ours['box']:.3f} s to the box (record "
+                    f"{ours['install']:.3f}, whole run {ours['whole']:.3f}, processor "
+                    f"{ours['cpu']:.3f} + X server {ours['server']:.3f}), cp -r {theirs[0]:.3f} "
+                    f"+ sync {theirs[1]:.3f} s; removal {removal['box']:.3f} s to the box "
+                    f"(record gone {removal['removal']:.3f}, processor {removal['cpu']:.3f}), "
+                    f"rm -r {gone[0]:.3f} + sync {gone[1]:.3f} s; "
                     f"load {os.getloadavg()[0]:.2f}")
                 shutil.rmtree(machine, ignore_errors=True)
 
@@ -753,27 +781,38 @@ def main():
 
 
 def report(rows, keystroke, args):
-    print("| payload | ours install, best (s) | median (s) | cp -r, best (s) | median (s) | "
-          "ours / cp, best | median | target | completion box, median (s) | whole run, median "
-          "(s) | headless, best (s) | headless / cp | ours removal, best (s) | median (s) | "
-          "rm -r, best (s) | median (s) | removal / rm -r, best | target | load avg |")
-    print("|" + "---|" * 19)
-    per_count = {}
+    print("Install: from the press of Install to the completion box, against cp -r of the same "
+          "data to the same drive, and against cp -r followed by sync -f of that drive "
+          "(medians of the rounds; ratios: the median of the rounds' own ratios, lowest-highest)")
+    print()
+    print("| payload | rounds | install, median (s) | cp -r (s) | sync after it (s) | "
+          "cp -r + sync (s) | install / (cp -r + sync) | target | install / cp -r | "
+          "headless, median (s) | headless / (cp -r + sync) | load avg |")
+    print("|" + "---|" * 12)
     for label, count, large, r, headless, load in rows:
-        ib, im = best_median(r["install"])
-        cb, cm = best_median(r["cp"])
-        rb, rmed = best_median(r["removal"])
-        mb, mm = best_median(r["rm"])
-        target = "<= 1.1" if large else ("<= 1.5" if count == 2000 else "")
-        hb = headless[0] if headless else None
+        cp, cpsync = middle(r["cp"]), middle(r["cpsync"])
+        syncs = [b - a for a, b in zip(r["cp"], r["cpsync"])]
+        target = "<= 1.1" if large else ("<= 1.2" if count == 2000 else "")
+        hours = headless[0] if headless else None
         hratio = ratio(headless[0], headless[2]) if headless else None
-        print(f"| {label} | {fmt(ib)} | {fmt(im)} | {fmt(cb)} | {fmt(cm)} | {fmt(ratio(ib, cb), 2)}"
-              f" | {fmt(ratio(im, cm), 2)} | {target} | {fmt(best_median(r['box'])[1])} | "
-              f"{fmt(best_median(r['whole'])[1])} | {fmt(hb)} | {fmt(hratio, 2)}"
-              f"{' (<= 1.2)' if count == 2000 else ''} | {fmt(rb)} | {fmt(rmed)} | {fmt(mb)} | "
-              f"{fmt(mm)} | {fmt(ratio(rb, mb), 2)} | <= 1.3 | {load[0]:.2f} |")
-        if count:
-            per_count[count] = (ib, rb, cb)
+        print(f"| {label} | {len(r['box'])} | {fmt(middle(r['box']))} | {fmt(cp)} | "
+              f"{fmt(middle(syncs))} | {fmt(cpsync)} | "
+              f"{fmt_paired(paired(r['box'], r['cpsync']))} | {target} | "
+              f"{fmt_paired(paired(r['box'], r['cp']))} | {fmt(hours)} | {fmt(hratio, 2)} | "
+              f"{load[0]:.2f} |")
+    print()
+    print("Removal: from Yes (Enter on the question) to the removal box, against rm -r of the "
+          "cp -r copy, and against rm -r followed by sync -f of that drive")
+    print()
+    print("| payload | removal, median (s) | rm -r (s) | sync after it (s) | rm -r + sync (s) | "
+          "removal / (rm -r + sync) | removal / rm -r |")
+    print("|" + "---|" * 7)
+    for label, _, _, r, _, _ in rows:
+        syncs = [b - a for a, b in zip(r["rm"], r["rmsync"])]
+        print(f"| {label} | {fmt(middle(r['rbox']))} | {fmt(middle(r['rm']))} | "
+              f"{fmt(middle(syncs))} | {fmt(middle(r['rmsync']))} | "
+              f"{fmt_paired(paired(r['rbox'], r['rmsync']))} | "
+              f"{fmt_paired(paired(r['rbox'], r['rm']))} |")
     print()
     print("| payload | start to window shown (s) | Install press to record (s) | to completion "
           "box (s) | Enter to exit (s) | whole install run (s) | Uninstall: Yes to record gone "
@@ -782,20 +821,24 @@ def report(rows, keystroke, args):
           "processor, whole removal run (s) | processor of rm -r (s) |")
     print("|" + "---|" * 14)
     for label, _, _, r, _, _ in rows:
-        cells = [best_median(r[k])[1] for k in ("start", "install", "box", "exit", "whole",
-                                                 "removal", "rbox", "rwhole", "cpu", "server",
-                                                 "cpcpu", "rcpu", "rmcpu")]
+        cells = [middle(r[k]) for k in ("start", "install", "box", "exit", "whole",
+                                        "removal", "rbox", "rwhole", "cpu", "server",
+                                        "cpcpu", "rcpu", "rmcpu")]
         print(f"| {label} | " + " | ".join(fmt(c) for c in cells) + " |")
-    print("(medians; the whole runs include the waits of the benchmark: the program at rest "
-          "for 0.15 s before a press, the box holding the keyboard before Enter)")
+    print("(medians; the install writes its record after its flush, the removal deletes the "
+          "record before its flush; the whole runs include the waits of the benchmark: the "
+          "program at rest for 0.15 s before a press, the box holding the keyboard before Enter)")
     print()
-    counts = sorted(per_count)
+    counts = sorted(count for _, count, _, _, _, _ in rows if count)
+    by_count = {count: r for _, count, _, r, _, _ in rows if count}
     for low, high in zip(counts, counts[1:]):
-        li, lr, lc = per_count[low]
-        hi, hr, hc = per_count[high]
-        print(f"growth {high} vs {low} files: install {fmt(ratio(hi, li), 1)}x, removal "
-              f"{fmt(ratio(hr, lr), 1)}x, cp -r {fmt(ratio(hc, lc), 1)}x "
-              f"(files: {high / low:.0f}x; target for 20000 vs 2000: <= 11x)")
+        grow = {k: ratio(middle(by_count[high][k]), middle(by_count[low][k]))
+                for k in ("box", "cpsync", "cp", "rbox", "rmsync", "rm")}
+        print(f"growth {high} vs {low} files (medians): install {fmt(grow['box'], 1)}x, "
+              f"cp -r + sync {fmt(grow['cpsync'], 1)}x, cp -r {fmt(grow['cp'], 1)}x; removal "
+              f"{fmt(grow['rbox'], 1)}x, rm -r + sync {fmt(grow['rmsync'], 1)}x, rm -r "
+              f"{fmt(grow['rm'], 1)}x (files: {high / low:.0f}x; target for 20000 vs 2000: "
+              f"<= 11x)")
     if keystroke:
         print()
         print(f"one keystroke in the path box ({keystroke['payload']}):")

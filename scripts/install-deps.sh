@@ -10,6 +10,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
   liblnk-utils
   strace python3-xlib
+  bubblewrap patchelf xz-utils
   clang libclang-rt-dev
   wine wine64 gcc-mingw-w64-x86-64
 )

@@ -54,7 +54,8 @@ struct Missing {
 void ReportWhatIsMissing(host::Host& host, const Missing& missing) {
   std::string text;
   auto add = [&text](const char* sentence) {
-    text += (text.empty() ? "" : " ") + std::string(sentence);
+    if (!text.empty()) text += ' ';
+    text += sentence;
   };
   if (missing.library) add(kLibraryMissing);
   if (missing.shortcuts) add(kShortcutsMissing);

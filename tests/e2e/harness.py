@@ -7,6 +7,7 @@ expected; nothing here measures or asserts on time."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -247,10 +248,35 @@ class MessageBox:
 # The running program
 
 
-class Setup:
-    """One run of the setup program on a machine."""
+def direct(machine):
+    """How a run starts by default: the distribution's program, in the distribution's folder.
+    A launcher answers the command and the working folder for a machine."""
+    return [os.path.join(machine.dist, "setup")], machine.dist
 
-    def __init__(self, machine, log_dir):
+
+def process_tree(pid):
+    """The process and every process below it, as /proc shows them now."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The name in parentheses may hold spaces; the parent's id is the second field after it.
+        parents[int(entry)] = int(stat.rsplit(")", 1)[1].split()[1])
+    tree = [pid]
+    for member in tree:
+        tree.extend(child for child, parent in parents.items() if parent == member)
+    return tree
+
+
+class Setup:
+    """One run of the setup program on a machine, started by launch (see direct)."""
+
+    def __init__(self, machine, log_dir, launch=direct):
         self.machine = machine
         self.binary = os.path.join(machine.dist, "setup")
         expect(os.access(self.binary, os.X_OK), f"expected the program at {self.binary}")
@@ -262,7 +288,8 @@ class Setup:
         )
         fd, self.log_path = tempfile.mkstemp(prefix="setup-", suffix=".log", dir=log_dir)
         self.log = os.fdopen(fd, "w")
-        self.process = subprocess.Popen([self.binary], cwd=machine.dist, env=env,
+        command, folder = launch(machine)
+        self.process = subprocess.Popen(command, cwd=folder, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         self.app = None
 
@@ -278,8 +305,13 @@ class Setup:
         return self.process.poll() is not None
 
     def kill(self):
+        """Ends the run: the program and whatever launched it."""
         if not self.ended():
-            self.process.kill()
+            for pid in reversed(process_tree(self.process.pid)):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
             self.process.wait()
         self.log.close()
 
@@ -306,9 +338,10 @@ class Setup:
 
     def _find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
+        running = process_tree(self.process.pid)  # a launcher may start the program as a child
         for app in children(desktop):
             try:
-                if app.get_process_id() == self.process.pid:
+                if app.get_process_id() in running:
                     return app
             except Exception:
                 continue
@@ -528,8 +561,8 @@ class Runs:
         self.workdir = workdir
         self.runs = []
 
-    def start(self, machine):
-        setup = Setup(machine, self.workdir)
+    def start(self, machine, launch=direct):
+        setup = Setup(machine, self.workdir, launch)
         self.runs.append(setup)
         return setup
 
