@@ -25,6 +25,7 @@
 #include "program/handlers.h"
 #include "support/free_space_platform.h"
 #include "support/scripted_window.h"
+#include "support/setup_facts.h"
 #include "support/setup_session.h"
 #include "support/temp_machine.h"
 #include "support/tree_snapshot.h"
@@ -39,19 +40,22 @@ using testing_support::TreeChange;
 using testing_support::TreeEntry;
 using testing_support::TreeSnapshot;
 
+using testing_support::facts::kCompleted;
+using testing_support::facts::kLibrary;
+using testing_support::facts::kLinks;
+using testing_support::facts::kProgramFolder;
+using testing_support::facts::kRecord;
+using testing_support::facts::kRemoved;
+
 namespace {
 
-constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
-constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
-constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
-constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
 constexpr const char* kLibraryBytes = "runtime\n";  // what TempMachine puts beside the setup
 const std::vector<std::string> kPayload{"FERRAVIN.EXE", "FIELDS.DAT", "README.TXT", "VORNEDIT.EXE"};
-const std::vector<std::string> kLinks{"Ferravin Vorns.lnk", "Ferravin Vorns Field Editor.lnk",
-                                      "Ferravin Vorns Read Me.lnk"};
 // Every error number of the machine: a failing call is given each in turn.
-const int kErrors[] = {52, 53, 57, 61, 68, 70, 71, 75, 76};
+const int kErrors[] = {
+    platform::kBadFileName,  platform::kFileNotFound,      platform::kDeviceIoError,
+    platform::kDiskFull,     platform::kDeviceUnavailable, platform::kPermissionDenied,
+    platform::kDiskNotReady, platform::kPathFileAccess,    platform::kPathNotFound};
 
 struct UserFile {
   const char* path;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "support/setup_facts.h"
 #include "support/setup_session.h"
 #include "support/shortcut_recorder.h"
 #include "support/temp_machine.h"
@@ -23,20 +24,18 @@ using testing_support::TempMachine;
 using testing_support::TreeSnapshot;
 using testing_support::TypeTargetPath;
 
-namespace {
+using testing_support::facts::kCompleted;
+using testing_support::facts::kCreateFailed;
+using testing_support::facts::kExists;
+using testing_support::facts::kLibrary;
+using testing_support::facts::kLinks;
+using testing_support::facts::kPayload;
+using testing_support::facts::kProgramFolder;
+using testing_support::facts::kPrompt;
+using testing_support::facts::kRecord;
+using testing_support::facts::kRemoved;
 
-constexpr const char* kExists = "Directory already exists, install to this directory ?";
-constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
-constexpr const char* kCreateFailed =
-    "Error While Attempting to Create Directories on Destination Drive.";
-constexpr const char* kPrompt = "This will remove Ferravin Vorns from your system.\n\rProceed ?";
-constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
-constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
-constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
-const std::vector<std::string> kPayload{"FERRAVIN.EXE", "README.TXT", "VORNEDIT.EXE"};
-const std::vector<std::string> kLinks{"Ferravin Vorns.lnk", "Ferravin Vorns Field Editor.lnk",
-                                      "Ferravin Vorns Read Me.lnk"};
+namespace {
 
 struct UserFile {
   const char* path;

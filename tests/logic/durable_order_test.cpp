@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forwarding_platform.h"
+#include "support/setup_facts.h"
 #include "support/setup_session.h"
 #include "support/temp_machine.h"
 
@@ -17,13 +18,12 @@ using testing_support::PressUninstall;
 using testing_support::SetupSession;
 using testing_support::TempMachine;
 
-namespace {
+using testing_support::facts::kCompleted;
+using testing_support::facts::kRecord;
+using testing_support::facts::kRemoved;
+using testing_support::facts::kWarning;
 
-constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
-constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
-constexpr const char* kWarning =
-    "Some components could not be removed. You will need to remove these manually.";
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
+namespace {
 
 // Logs, in order, every call that writes or deletes and every flush with its paths; a flush
 // fails when told to, as a disk that could not store what was written.

@@ -8,13 +8,14 @@
 
 #include "host/system_functions.h"
 #include "platform/forwarding_platform.h"
+#include "support/setup_facts.h"
 #include "support/setup_fixture.h"
+
+using testing_support::facts::kRecord;
 
 namespace {
 
 using testing_support::SetupFixture;
-
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
 
 TEST(InstallRecordTest, StartUpReadsTheRecordedFolder) {
   const std::string long130 = "C:\\" + std::string(127, 'x');

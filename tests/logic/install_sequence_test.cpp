@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "support/setup_facts.h"
 #include "support/setup_session.h"
 #include "support/shortcut_recorder.h"
 #include "support/temp_machine.h"
@@ -18,17 +19,16 @@ namespace fs = std::filesystem;
 using testing_support::PressInstall;
 using testing_support::TypeTargetPath;
 
-namespace {
+using testing_support::facts::kCompleted;
+using testing_support::facts::kCreateFailed;
+using testing_support::facts::kExists;
+using testing_support::facts::kInstalling;
+using testing_support::facts::kLibrary;
+using testing_support::facts::kPayload;
+using testing_support::facts::kProgramFolder;
+using testing_support::facts::kRecord;
 
-constexpr const char* kInstalling = "Installing Ferravin Vorns...";
-constexpr const char* kExists = "Directory already exists, install to this directory ?";
-constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
-constexpr const char* kCreateFailed =
-    "Error While Attempting to Create Directories on Destination Drive.";
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
-constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
-constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
-const std::vector<std::string> kPayload{"FERRAVIN.EXE", "README.TXT", "VORNEDIT.EXE"};
+namespace {
 
 // A started setup on a fresh machine whose shortcut calls are recorded.
 struct Installer {

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "platform/forwarding_platform.h"
+#include "support/setup_facts.h"
 #include "support/setup_fixture.h"
 #include "support/setup_session.h"
 
@@ -16,12 +17,13 @@ namespace fs = std::filesystem;
 using testing_support::MachineOptions;
 using testing_support::SetupFixture;
 
+using testing_support::facts::kCompleted;
+using testing_support::facts::kLibrary;
+using testing_support::facts::kRecord;
+
 namespace {
 
 constexpr const char* kTarget = "C:\\Ferravin Vorns";
-constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
-constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
 constexpr int kBarDesignWidth = 1;
 
 bool OwnerCanWrite(const fs::path& path) {

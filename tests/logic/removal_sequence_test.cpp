@@ -14,6 +14,7 @@
 
 #include "host/host.h"
 #include "platform/forwarding_platform.h"
+#include "support/setup_facts.h"
 #include "support/setup_fixture.h"
 #include "support/setup_session.h"
 #include "support/temp_machine.h"
@@ -25,18 +26,17 @@ using testing_support::SetupFixture;
 using testing_support::SetupSession;
 using testing_support::TempMachine;
 
+using testing_support::facts::kLinks;
+using testing_support::facts::kPayload;
+using testing_support::facts::kProgramFolder;
+using testing_support::facts::kPrompt;
+using testing_support::facts::kRecord;
+using testing_support::facts::kRemoved;
+using testing_support::facts::kWarning;
+
 namespace {
 
-constexpr const char* kPrompt = "This will remove Ferravin Vorns from your system.\n\rProceed ?";
-constexpr const char* kRemoved = "Ferravin Vorns has been removed.";
-constexpr const char* kWarning =
-    "Some components could not be removed. You will need to remove these manually.";
 constexpr const char* kGame = "C:\\Ferravin Vorns";
-constexpr const char* kRecord = "C:\\WINDOWS\\ferravin.ini";
-constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
-const std::vector<std::string> kPayload{"FERRAVIN.EXE", "README.TXT", "VORNEDIT.EXE"};
-const std::vector<std::string> kLinks{"Ferravin Vorns.lnk", "Ferravin Vorns Field Editor.lnk",
-                                      "Ferravin Vorns Read Me.lnk"};
 
 // Lays down what an install to folder leaves: the payload, the record and the shortcuts.
 void PlantInstall(TempMachine& machine, const std::string& folder = kGame,

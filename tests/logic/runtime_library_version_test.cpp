@@ -6,17 +6,18 @@
 #include <string>
 
 #include "support/pe_image.h"
+#include "support/setup_facts.h"
 #include "support/setup_fixture.h"
 #include "support/setup_session.h"
+
+using testing_support::facts::kCompleted;
+using testing_support::facts::kLibrary;
 
 namespace {
 
 using testing_support::BuildPeImage;
 using testing_support::FileVersion;
 using testing_support::SetupFixture;
-
-constexpr const char* kLibrary = "C:\\WINDOWS\\SYSTEM\\msvbvm50.dll";
-constexpr const char* kCompleted = "Ferravin Vorns Installation Completed.";
 
 TEST(RuntimeLibraryVersion, AnInstallNeverPutsAnOlderLibraryInPlace) {
   const std::string v5 = BuildPeImage(FileVersion(5, 0, 81, 44));

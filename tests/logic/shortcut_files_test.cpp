@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "support/setup_facts.h"
 #include "support/setup_session.h"
 #include "support/shortcut_recorder.h"
 #include "support/temp_machine.h"
@@ -19,9 +20,10 @@ namespace fs = std::filesystem;
 using testing_support::PressInstall;
 using testing_support::ShortcutRecorder;
 
+using testing_support::facts::kProgramFolder;
+
 namespace {
 
-constexpr const char* kProgramFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns";
 constexpr const char* kLnkinfo = "/usr/bin/lnkinfo";
 
 struct Shortcut {
