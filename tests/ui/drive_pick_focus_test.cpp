@@ -173,3 +173,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A click into the path box while another window is active (a display without a window
+// manager, just after a message box closed): no focus event comes, yet the model learns where
+// the user went, and the keys typed once the window is active again go into the box.
+TEST(ClickFocus, AClickWhileTheWindowIsInactiveMovesTheModelsFocus) {
+  ViewFixture view;
+  view.Start();
+  view.Activate();
+  auto* path = view.Find<QLineEdit>("txtInstallPath");
+  // The user has tabbed on to the drive list.
+  QTest::mouseClick(path, Qt::LeftButton);
+  Press(Qt::Key_Tab);
+  view.Settle();
+  ASSERT_EQ(FocusName(), QString("Drive1"));
+  ASSERT_EQ(view.form.focus.Focused(), &view.form.Drive1);
+
+  QWidget other;
+  other.setGeometry(900, 700, 100, 50);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QTest::mouseClick(path, Qt::LeftButton);
+  view.Settle();
+  other.hide();
+  view.Activate();
+  view.Settle();
+
+  EXPECT_EQ(view.form.focus.Focused(), &view.form.txtInstallPath);
+  ASSERT_EQ(FocusName(), QString("txtInstallPath"));
+  path->selectAll();
+  Type("E:\\GAMES");
+  EXPECT_EQ(view.form.txtInstallPath.Text(), "E:\\GAMES");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "ui/qt/control_view.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QSignalBlocker>
@@ -30,6 +31,11 @@ ControlView::ControlView(host::Control& control, QWidget* widget, host::FocusSta
   widget_->setFont(ControlFont());
   widget_->hide();
   widget_->installEventFilter(this);
+  // A list or a multi-line box takes its clicks in its viewport.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_)) {
+    viewport_ = area->viewport();
+    viewport_->installEventFilter(this);
+  }
 }
 
 void ControlView::Draw(unsigned aspects) {
@@ -61,11 +67,22 @@ QRect ControlView::PlacedRect() const {
 }
 
 bool ControlView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != widget_ || event->type() != QEvent::FocusIn) return false;
-  if (!ByUser(static_cast<QFocusEvent*>(event)->reason())) return false;
+  if (!ReachedByUser(watched, event)) return false;
   if (focus_.Focused() == &control_) return false;
   Post([this] { focus_.Set(&control_); });
   return false;
+}
+
+bool ControlView::ReachedByUser(QObject* watched, QEvent* event) const {
+  if (watched == widget_ && event->type() == QEvent::FocusIn) {
+    return ByUser(static_cast<QFocusEvent*>(event)->reason());
+  }
+  // A click takes the focus to a control that takes it by click, also while the window is not
+  // the active one (no window manager has activated it yet): then no focus event comes, and the
+  // model must learn it from the click.
+  if (event->type() != QEvent::MouseButtonPress) return false;
+  if (watched != widget_ && !(viewport_ && watched == viewport_)) return false;
+  return (widget_->focusPolicy() & Qt::ClickFocus) != 0 && widget_->isEnabled();
 }
 
 std::string ObjectName(const host::Control& control) {

@@ -41,8 +41,13 @@ class ControlView : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Whether the event is the user taking the focus to this control: a focus event of the user's,
+  // or a click on a control that takes the focus by click.
+  bool ReachedByUser(QObject* watched, QEvent* event) const;
+
   host::Control& control_;
   QWidget* widget_;
+  QWidget* viewport_ = nullptr;  // where a scrolling widget takes its clicks
   host::FocusState& focus_;
   Dispatch dispatch_;
 };
