@@ -315,9 +315,5 @@ int MissingError(const fs::path& host, int whenParentExists) {
   return kPathNotFound;
 }
 
-std::string JoinWindowsPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || IsPathSeparator(dir.back())) return dir + name;
-  return dir + "\\" + name;
-}
 
 }  // namespace platform
