@@ -20,8 +20,8 @@ void ControlView::Draw(unsigned aspects) {
     RECT now{};
     GetWindowRect(window_, &now);
     MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&now), 2);
-    if (now.left != wanted.left || now.top != wanted.top ||
-        now.right - now.left != wanted.width || now.bottom - now.top != wanted.height) {
+    if (now.left != wanted.left || now.top != wanted.top || now.right - now.left != wanted.width ||
+        now.bottom - now.top != wanted.height) {
       MoveWindow(window_, wanted.left, wanted.top, wanted.width, wanted.height, TRUE);
     }
   }
@@ -61,10 +61,9 @@ host::Rect ControlView::PlacedRect() const {
 
 HWND CreateControlWindow(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent,
                          int id, const std::wstring& text) {
-  HWND window = CreateWindowExW(exStyle, windowClass, text.c_str(),
-                                WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(
+      exStyle, windowClass, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);
   return window;
 }

@@ -107,8 +107,7 @@ bool DriveListView::DrawItem(const DRAWITEMSTRUCT& item) {
   HBRUSH brush = CreateSolidBrush(back);
   FillRect(dc, &area, brush);
   DeleteObject(brush);
-  if (item.itemID == static_cast<UINT>(-1) ||
-      item.itemID >= static_cast<UINT>(shown_.size())) {
+  if (item.itemID == static_cast<UINT>(-1) || item.itemID >= static_cast<UINT>(shown_.size())) {
     return true;
   }
   const int height = static_cast<int>(area.bottom - area.top);

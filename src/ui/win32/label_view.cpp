@@ -7,11 +7,11 @@ namespace ui {
 LabelView::LabelView(host::Label& label, HWND parent, int id, host::FocusState& focus,
                      Dispatch dispatch)
     // SS_NOPREFIX: an ampersand in a caption is shown, not taken for a mnemonic.
-    : ControlView(label,
-                  CreateControlWindow(L"STATIC",
-                                      (label.alignRight ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX, 0,
-                                      parent, id),
-                  focus, std::move(dispatch)),
+    : ControlView(
+          label,
+          CreateControlWindow(L"STATIC", (label.alignRight ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX, 0,
+                              parent, id),
+          focus, std::move(dispatch)),
       label_(label) {}
 
 void LabelView::DrawOwn(unsigned aspects) {

@@ -23,8 +23,8 @@ void Paint(HWND window) {
   FillRect(dc, &inside, GetSysColorBrush(COLOR_WINDOW));
   if (const BITMAPINFO* info = PictureInfo()) {
     const int width = info->bmiHeader.biWidth;
-    const int height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight
-                                                    : info->bmiHeader.biHeight;
+    const int height =
+        info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
     SetDIBitsToDevice(dc, kPictureBorder, kPictureBorder, static_cast<DWORD>(width),
                       static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height),
                       PicturePixels(), info, DIB_RGB_COLORS);
@@ -36,8 +36,7 @@ LRESULT CALLBACK PictureProcedure(HWND window, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_NCCREATE: {
       auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
       break;
     }
     case WM_ERASEBKGND:

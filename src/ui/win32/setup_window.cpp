@@ -57,7 +57,8 @@ void SetupWindow::Attach(app::FrmMain& form, host::Dispatcher& dispatcher) {
   form_ = &form;
   dispatcher_ = &dispatcher;
   views_ = std::make_unique<ControlViews>(
-      form, window_, *this, [this](std::function<void()> event) { DispatchLater(std::move(event)); });
+      form, window_, *this,
+      [this](std::function<void()> event) { DispatchLater(std::move(event)); });
   // The first drawing shows every aspect of every control; later ones only what changed.
   for (const auto& view : views_->All()) {
     view->Control().SetObserver(this);
