@@ -6,7 +6,9 @@
 # machine (tests/wine/prepare_prefix.sh).
 #
 # Usage: scripts/screenshot.sh [build dir] [picture]   (defaults: build/, docs/screenshot.png)
-#        scripts/screenshot.sh --windows [picture]    (default: docs/screenshot-windows.png)
+#        scripts/screenshot.sh --windows [dist dir] [picture]
+#          (defaults: build-win/dist/ as scripts/build-windows.sh makes it anew,
+#          docs/screenshot-windows.png)
 # Needs the Debian packages xvfb (Xvfb), x11-apps (xwd), imagemagick (convert) and xdotool; with
 # --windows also wine and fonts-wine.
 set -euo pipefail
@@ -16,8 +18,8 @@ windows=0
 if [ "${1:-}" = --windows ]; then
   windows=1
   shift
-  build=$repo/build-win
-  out=$(realpath -m "${1:-$repo/docs/screenshot-windows.png}")
+  dist=$(realpath -m "${1:-$repo/build-win/dist}")
+  out=$(realpath -m "${2:-$repo/docs/screenshot-windows.png}")
 else
   build=$(realpath -m "${1:-$repo/build}")
   out=$(realpath -m "${2:-$repo/docs/screenshot.png}")
@@ -30,7 +32,8 @@ for tool in "${tools[@]}"; do
 done
 
 if [ $windows = 1 ]; then
-  "$repo/scripts/build-windows.sh"
+  [ $# -ge 1 ] || "$repo/scripts/build-windows.sh"
+  [ -f "$dist/setup.exe" ] || { echo "screenshot: no program at $dist/setup.exe" >&2; exit 1; }
 else
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -66,7 +69,7 @@ if [ $windows = 1 ]; then
   mkdir -m 700 "$work/home"
   export HOME="$work/home" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   "$repo/tests/wine/prepare_prefix.sh" "$work/prefix"
-  cp -r "$build/dist" "$work/dist"
+  cp -r "$dist" "$work/dist"
   (cd "$work/dist" && WINEPREFIX="$work/prefix" exec wine setup.exe >"$work/setup.log" 2>&1) &
   setup_pid=$!
 else
