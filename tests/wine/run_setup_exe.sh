@@ -18,7 +18,7 @@ cc=x86_64-w64-mingw32-gcc
 . "$here/../support/virtual_display.sh"
 
 [ -f "$dist/setup.exe" ] || fail "no program at $dist/setup.exe (scripts/build-windows.sh makes it)"
-for tool in wine wineboot wineserver "$cc" Xvfb xdotool python3; do
+for tool in wine wineboot wineserver "$cc" i686-w64-mingw32-objdump Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || fail "missing $tool (scripts/install-deps.sh installs it)"
 done
 [ -f /usr/share/wine/fonts/sserife.fon ] || fail "missing Wine's MS Sans Serif (package fonts-wine)"

@@ -57,6 +57,25 @@ UNINSTALL = ("Button", "Uninstall", 128, 324, 80, 23)
 BAR = ("Static", "", 352, 294, 1, 21)
 
 
+# The system's own libraries, which every Windows has: setup.exe is linked statically against
+# everything else (the C++ run time, the thread library), so that it runs from a disc alone.
+SYSTEM_LIBRARIES = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "advapi32.dll",
+                    "shell32.dll", "ole32.dll", "oleaut32.dll", "version.dll", "msvcrt.dll"}
+
+
+def expect_system_libraries_only(program):
+    """The libraries the program file imports, as the cross toolchain's objdump reads them."""
+    output = subprocess.run(["i686-w64-mingw32-objdump", "-p", program], check=True,
+                            stdout=subprocess.PIPE).stdout.decode("utf-8", "replace")
+    imported = {line.split(":", 1)[1].strip().lower() for line in output.splitlines()
+                if line.strip().startswith("DLL Name:")}
+    expect("kernel32.dll" in imported and "user32.dll" in imported,
+           f"expected setup.exe to import the system's kernel32 and user32, it imports {imported}")
+    expect(imported <= SYSTEM_LIBRARIES,
+           f"expected setup.exe to need only the system's own libraries, it also imports "
+           f"{sorted(imported - SYSTEM_LIBRARIES)}")
+
+
 def picture_origin():
     """Where picMain lies: centred on the screen, a half pixel rounded away from zero."""
     return tuple(math.floor((screen - box) / 2 + 0.5) for screen, box in zip(SCREEN, PICTURE))
@@ -332,6 +351,7 @@ class Runs:
 
 
 def journey(prefix, runs):
+    expect_system_libraries_only(os.path.join(prefix.dist, "setup.exe"))
     before = prefix.snapshot()
     install(prefix, runs)
     prefix.settle()
