@@ -52,6 +52,8 @@ LAYOUT = [
     ("Button", "Exit", 494, 324, 80, 24),
 ]
 UNINSTALL = ("Button", "Uninstall", 128, 324, 80, 23)
+# The height of a row of the directory list.
+ROW_HEIGHT = 16
 # The progress bar: a label without text, 1 pixel wide as designed, grown by 200 / n pixels
 # (whole pixels) for each of the n payload files.
 BAR = ("Static", "", 352, 294, 1, 21)
@@ -273,6 +275,12 @@ def expect_full_bar(prefix, setup):
            f"window shows {[c.rect for c in bars]}")
 
 
+def path_box(window):
+    """The target path box: the text box where the design puts it."""
+    return next((c for c in window.controls
+                 if c.cls == "Edit" and c.rect == on_screen(LAYOUT[6])), None)
+
+
 def focused(window):
     return next((c for c in window.controls if c.focus), None)
 
@@ -282,9 +290,24 @@ def install(prefix, runs):
     window = setup.main_window()
     expect_layout(window)
     expect(not window.find("Button", "Uninstall").visible, "expected Uninstall hidden")
-    path_box = window.find("Edit", DEFAULT_PATH)
-    expect(focused(window) is path_box, f"expected the focus in the path box, it is on "
+    expect(focused(window) is path_box(window), f"expected the focus in the path box, it is on "
                                         f"{vars(focused(window)) if focused(window) else None}")
+
+    # A double-click on the directory list's second entry (the first folder below C:\) opens
+    # it: the path box follows with that folder, its text selected and the focus in it.
+    left, top, right, _ = on_screen(LAYOUT[2])
+    x, y = (left + right) // 2, top + 2 + ROW_HEIGHT + ROW_HEIGHT // 2
+    xdotool("mousemove", "--sync", str(x), str(y))
+    xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+    def opened(windows):
+        for w in windows:
+            box = path_box(w) if w.cls == "FerravinVornsSetup" else None
+            if box and box.focus and box.text != DEFAULT_PATH and box.text.startswith("C:\\") \
+                    and box.text.endswith("\\Ferravin Vorns") and box.text.count("\\") == 2:
+                return w
+        return None
+    setup.wait_for(opened, "the path box to follow a folder opened in the directory list")
 
     # Typing replaces the selected path; Tab and Shift+Tab move along the tab order.
     xdotool("type", "--delay", "50", "C:\\Games")

@@ -27,5 +27,6 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
   program::ConnectHandlers(form);
   host::Dispatcher dispatcher(host);
   window.Attach(form, dispatcher);
+  window.Start();
   return window.Run();
 }

@@ -67,18 +67,23 @@ void SetupWindow::Attach(app::FrmMain& form, host::Dispatcher& dispatcher) {
   Sync();
 }
 
-int SetupWindow::Run() {
+void SetupWindow::Start() {
   const host::ScreenSize screen = Screen();
   SetWindowPos(window_, HWND_TOP, 0, 0, screen.width, screen.height, SWP_SHOWWINDOW);
   Resized();
+}
+
+int SetupWindow::Run() {
   MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (TakeKey(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-    AfterInput(message);
-  }
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) Deliver(message);
   return unloaded_ ? 0 : static_cast<int>(message.wParam);
+}
+
+void SetupWindow::Deliver(const MSG& message) {
+  if (TakeKey(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+  AfterInput(message);
 }
 
 std::vector<ControlView*> SetupWindow::Sync() {

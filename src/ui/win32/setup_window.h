@@ -35,9 +35,13 @@ class SetupWindow : public host::WindowServices,
   // Builds the views of the window model, observes its controls and routes their input to the
   // dispatcher. The host that the model uses must have this window as its window services.
   void Attach(app::FrmMain& form, host::Dispatcher& dispatcher);
-  // Shows the window over the whole screen and runs the message loop until the window is
-  // unloaded; the first resize starts the setup. Returns the program's exit status.
+  // Shows the window over the whole screen; its first resize event starts the setup.
+  void Start();
+  // Runs the message loop until the window is unloaded; returns the program's exit status.
   int Run();
+  // Delivers one message as the loop does: the keys the window handles itself first, then the
+  // window the message is for, then what follows the user's input.
+  void Deliver(const MSG& message);
   // Draws the controls that changed since the last time; returns their views.
   std::vector<ControlView*> Sync();
 
