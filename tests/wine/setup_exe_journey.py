@@ -6,7 +6,8 @@ Windows console program that lists the desktop's windows and their controls (cla
 rectangle, focus) as Windows holds them.
 
 One journey: a fresh prefix set up as a Windows 95 machine (prepare_prefix.sh); the window laid
-out as designed; typing and Tab in it; Install to C:\\Ferravin Vorns; the files in the prefix,
+out as designed; a folder opened in the directory list, typing, Tab and Shift+Tab, a drive
+picked in the drive list; Install to C:\\Ferravin Vorns; the files in the prefix,
 the three shortcuts read back through IShellLinkA and the record through
 GetPrivateProfileStringA (read_install.exe); then setup.exe again, Uninstall, Escape (which a
 Yes/No box ignores), Yes; and the prefix as before the install.
@@ -275,6 +276,17 @@ def expect_full_bar(prefix, setup):
            f"window shows {[c.rect for c in bars]}")
 
 
+def wait_focus(setup, cls, what, text=None):
+    """Waits for the keyboard focus on a control of the setup window of this class (and text)."""
+    def probe(windows):
+        for w in windows:
+            control = focused(w) if w.cls == "FerravinVornsSetup" else None
+            if control and control.cls == cls and (text is None or control.text == text):
+                return w
+        return None
+    return setup.wait_for(probe, what)
+
+
 def path_box(window):
     """The target path box: the text box where the design puts it."""
     return next((c for c in window.controls
@@ -311,20 +323,31 @@ def install(prefix, runs):
 
     # Typing replaces the selected path; Tab and Shift+Tab move along the tab order.
     xdotool("type", "--delay", "50", "C:\\Games")
-    window = setup.main_window("C:\\Games")
+    setup.main_window("C:\\Games")
     xdotool("key", "Tab")
-    window = setup.wait_for(
-        lambda ws: next((w for w in ws if w.cls == "FerravinVornsSetup" and focused(w) and
-                         focused(w).cls == "ComboBox"), None),
-        "the focus on the drive list after Tab")
+    wait_focus(setup, "ComboBox", "the focus on the drive list after Tab")
     xdotool("key", "shift+Tab")
-    setup.wait_for(
-        lambda ws: next((w for w in ws if w.cls == "FerravinVornsSetup" and focused(w) and
-                         focused(w).cls == "Edit" and focused(w).text == "C:\\Games"), None),
-        "the focus back in the path box after Shift+Tab")
+    wait_focus(setup, "Edit", "the focus back in the path box after Shift+Tab", "C:\\Games")
+    # Down on the closed drive list picks the next drive: the directory list moves to that
+    # drive's current folder and the path box follows, with the focus in it again.
+    xdotool("key", "Tab")
+    wait_focus(setup, "ComboBox", "the focus on the drive list after Tab")
+    xdotool("key", "Down")
+
+    def drive_picked(windows):
+        for w in windows:
+            drives = w.find("ComboBox") if w.cls == "FerravinVornsSetup" else None
+            box = path_box(w) if drives else None
+            if box and box.focus and drives.text[:2] not in ("", "c:") and \
+                    box.text.startswith(drives.text[:2].upper() + "\\") and \
+                    box.text.endswith("\\Ferravin Vorns"):
+                return w
+        return None
+    setup.wait_for(drive_picked, "the drive list to pick the next drive and the path box to follow")
+
     xdotool("key", "Home", "shift+End")
     xdotool("type", "--delay", "50", DEFAULT_PATH)
-    window = setup.main_window(DEFAULT_PATH)
+    setup.main_window(DEFAULT_PATH)
 
     click(on_screen(LAYOUT[8]))  # Install
     box = setup.box("Ferravin Vorns Installation Completed.")
