@@ -49,4 +49,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
+# A drive whose disc is missing: a drive letter whose folder is not there. Wine reads its drives
+# when its server starts: the link is made once the server of the set-up has ended.
+wineserver -w
+ln -s "$prefix/no-disc" "$prefix/dosdevices/y:"
+export FERRAVIN_NOT_READY_DRIVE=Y
 (cd "$build" && ctest --output-on-failure -L windows)

@@ -23,9 +23,18 @@ function(ferravin_windows_test name)
   set_tests_properties(${name} PROPERTIES LABELS windows)
 endfunction()
 
-# What every machine shares, on Windows: the code page through the system's own tables.
-ferravin_windows_test(platform_shared platform/codepage_test.cpp LIBRARIES ferravin_platform)
+# What every machine shares, on Windows: the code page through the system's own tables, the
+# free-space counts.
+ferravin_windows_test(platform_shared platform/codepage_test.cpp
+                      platform/free_space_counts_test.cpp LIBRARIES ferravin_platform)
 target_include_directories(platform_shared_tests PRIVATE ${FERRAVIN_VIEWS}/platform)
 
+# The real machine, against scratch folders of the system it runs on.
+file(GLOB PLATFORM_WINDOWS_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+     platform_windows/*.cpp)
+ferravin_windows_test(platform_windows ${PLATFORM_WINDOWS_TESTS} support/pe_image.cpp
+                      LIBRARIES ferravin_platform ole32 uuid)
+target_include_directories(platform_windows_tests PRIVATE ${FERRAVIN_VIEWS}/platform)
+
 # The Windows programs the tests build: the test targets and nothing else.
-add_custom_target(windows_tests DEPENDS platform_shared_tests)
+add_custom_target(windows_tests DEPENDS platform_shared_tests platform_windows_tests)

@@ -120,4 +120,9 @@ std::string ParentOfWindowsPath(const std::string& path) {
   return parent;
 }
 
+std::string JoinWindowsPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || IsPathSeparator(dir.back())) return dir + name;
+  return dir + "\\" + name;
+}
+
 }  // namespace platform

@@ -52,4 +52,7 @@ std::string ParentOfWindowsPath(const std::string& path);
 
 bool IsPathSeparator(char c);
 
+// dir + "\" + name, without doubling a separator that dir ends in.
+std::string JoinWindowsPath(const std::string& dir, const std::string& name);
+
 }  // namespace platform

@@ -314,9 +314,4 @@ int MissingError(const fs::path& host, int whenParentExists) {
   return kPathNotFound;
 }
 
-std::string JoinWindowsPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || IsPathSeparator(dir.back())) return dir + name;
-  return dir + "\\" + name;
-}
-
 }  // namespace platform

@@ -127,7 +127,4 @@ class MachineImpl final : public EmulatedMachine {
 // The error for a missing host path: whenParentExists when its folder is there, else 76.
 int MissingError(const std::filesystem::path& host, int whenParentExists);
 
-// dir + "\" + name, without doubling a separator that dir ends in.
-std::string JoinWindowsPath(const std::string& dir, const std::string& name);
-
 }  // namespace platform

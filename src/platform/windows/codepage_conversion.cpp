@@ -57,8 +57,8 @@ std::optional<char> ToByte(char32_t c) {
   const wchar_t in = static_cast<wchar_t>(c);
   char out = 0;
   BOOL usedDefault = FALSE;
-  if (WideCharToMultiByte(kCp1252, WC_NO_BEST_FIT_CHARS, &in, 1, &out, 1, nullptr,
-                          &usedDefault) != 1 ||
+  if (WideCharToMultiByte(kCp1252, WC_NO_BEST_FIT_CHARS, &in, 1, &out, 1, nullptr, &usedDefault) !=
+          1 ||
       usedDefault) {
     return std::nullopt;
   }
@@ -102,7 +102,8 @@ Decoded DecodeUtf8(const std::string& text, std::size_t at) {
 std::string Cp1252ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char b : text) AppendUtf8(FromByte(static_cast<unsigned char>(b)).value_or(kReplacement), out);
+  for (char b : text)
+    AppendUtf8(FromByte(static_cast<unsigned char>(b)).value_or(kReplacement), out);
   return out;
 }
 
