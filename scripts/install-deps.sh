@@ -13,6 +13,9 @@ packages=(
   bubblewrap patchelf xz-utils
   clang libclang-rt-dev
   wine wine64 gcc-mingw-w64-x86-64
+  # The Windows program and its tests: the 32-bit cross compiler and Wine's 32-bit loader (from
+  # Debian's i386 architecture).
+  g++-mingw-w64-i686-posix wine32:i386
 )
 
 missing=()
@@ -24,5 +27,9 @@ done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "Installing: ${missing[*]}"
+# wine32 is a package of the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -18,4 +18,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRAVIN_WERROR=ON 
 cmake --build build-asan -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
-(cd build-asan && ctest --output-on-failure -j"$jobs" -LE 'e2e|fuzz|crash|powercut|package')
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE 'e2e|fuzz|crash|powercut|package|windows')

@@ -1,6 +1,8 @@
-// The machine's 8-bit code page (Windows-1252): conversion to and from UTF-8 (through iconv)
-// and its letter case. The one place for both: the platform uses it for host file names and
-// profile keys, the logic and the view reach it through host/text.h.
+// The machine's 8-bit code page (Windows-1252): conversion to and from UTF-8 and its letter case.
+// The one place for both: the platform uses it for host file names and profile keys, the logic
+// and the view reach it through host/text.h. The case rules live in codepage.cpp; each machine
+// converts with its system's own means (emulated/ through iconv, windows/ through the system's
+// code page tables).
 #pragma once
 
 #include <optional>

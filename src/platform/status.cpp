@@ -41,7 +41,9 @@ int ErrorFromErrno(int err) {
     case EROFS:
       return kPermissionDenied;
     case ENOSPC:
+#ifdef EDQUOT  // no quotas in the Windows C library
     case EDQUOT:
+#endif
       return kDiskFull;
     case EEXIST:
     case EISDIR:

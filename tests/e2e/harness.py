@@ -577,7 +577,7 @@ def attempt(title, body, runs):
     try:
         body()
     except Exception as failure:
-        detail = str(failure) if isinstance(failure, JourneyFailure) else traceback.format_exc()
+        detail = str(failure) if isinstance(failure, AssertionError) else traceback.format_exc()
         print(f"FAIL  {title}\n      {detail}", flush=True)
         for number, setup in enumerate(runs.runs, 1):
             if setup.output().strip():

@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "platform/emulated/machine_config.h"
-#include "platform/emulated/profile_file.h"
+#include "platform/profile_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/emulated/profile_file.h"
+#include "platform/profile_file.h"
 #include "platform/codepage.h"
 
 namespace {

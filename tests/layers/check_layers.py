@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every #include in src/ points down the layers: each folder includes only from
-the folders below it, only ui/ includes Qt, outside platform/ only the platform's interface
+the folders below it, only ui/ includes Qt, only platform/ and ui/ include the Windows API's
+headers, outside platform/ only the platform's interface
 headers are included, and of ui/ only main.cpp (which builds the machine) includes the platform.
 An include is read whatever its brackets, and a path that climbs with ".." is refused outright:
 the build's include views keep the same rule, but a path relative to the including file's own
@@ -35,9 +36,17 @@ ONLY_IN = {("ui", "platform"): {"main.cpp"}}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".hh", ".hxx", ".c", ".cc", ".cpp", ".cxx", ".inc", ".ipp")
 
-# What the layers above may see of the platform; the rest is private to it.
+# What the layers above may see of the platform; the rest is private to it. Each build's main()
+# builds its own machine: the emulated one on Linux, the real one on Windows.
 PLATFORM_INTERFACE = {"platform/platform.h", "platform/status.h", "platform/codepage.h",
-                      "platform/forwarding_platform.h", "platform/emulated/emulated_machine.h"}
+                      "platform/forwarding_platform.h", "platform/emulated/emulated_machine.h",
+                      "platform/windows/windows_machine.h"}
+
+# The Windows API's headers: the machine and the view use them, the logic and the host never.
+WINDOWS_HEADERS = {"windows.h", "winbase.h", "winnt.h", "winuser.h", "winioctl.h", "shlobj.h",
+                   "shobjidl.h", "objbase.h", "objidl.h", "shellapi.h", "commctrl.h",
+                   "knownfolders.h", "winver.h", "aclapi.h"}
+WINDOWS_FOLDERS = {"platform", "ui"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -66,6 +75,8 @@ def violations(src):
             if bracket == "<" and target not in ALLOWED:
                 if header.startswith("Q") and folder != "ui":
                     found.append(f"{where}: only ui/ includes Qt")
+                if header.lower() in WINDOWS_HEADERS and folder not in WINDOWS_FOLDERS:
+                    found.append(f"{where}: only platform/ and ui/ include the Windows API")
                 continue
             if target == folder:
                 continue
@@ -103,6 +114,9 @@ def self_test():
             ("space/format_figure.cpp", '#include "host/../platform/emulated/stored_names.h"'),
             ("destination/browsing.cpp", '#include "../platform/platform.h"'),
             ("ui/qt/button_view.cpp", '#include "platform/emulated/emulated_machine.h"'),
+            ("host/system_functions.cpp", "#include <windows.h>"),
+            ("removal/removal_sequence.cpp", "#include <Windows.h>"),
+            ("host/host.cpp", '#include "platform/windows/windows_error.h"'),
         ]
         hpp = copy / "install" / "shortcut_names.hpp"
         hpp.write_text('#include "removal/removal_sequence.h"\n', encoding="utf-8")

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "machine_fixture.h"
-#include "platform/emulated/profile_file.h"
+#include "platform/profile_file.h"
 
 namespace {
 

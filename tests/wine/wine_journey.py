@@ -9,10 +9,8 @@ must leave it alone.
 Usage (inside the session that run.sh prepares):
   wine_journey.py <dist dir> <reader.exe> <newer library.dll>"""
 
-import hashlib
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -20,121 +18,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import harness  # noqa: E402  (the end-to-end harness: AT-SPI and xdotool)
-from harness import expect  # noqa: E402
+import wine_prefix  # noqa: E402
+from wine_prefix import (DEFAULT_PATH, LIBRARY_HOST, LIBRARY_WINDOWS,  # noqa: E402
+                         START_MENU_FOLDERS, Prefix, expect, expect_as_before,
+                         expect_installed_as_windows_reads_it, expect_payload_installed,
+                         field_map, run)
 
-DEFAULT_PATH = "C:\\Ferravin Vorns"
-RECORD = "C:\\WINDOWS\\ferravin.ini"
-PROGRAM_FOLDER = "C:\\WINDOWS\\Start Menu\\Programs\\Ferravin Vorns"
-# Caption and payload file of each shortcut the install makes.
-SHORTCUTS = [
-    ("Ferravin Vorns", "FERRAVIN.EXE"),
-    ("Ferravin Vorns Field Editor", "VORNEDIT.EXE"),
-    ("Ferravin Vorns Read Me", "README.TXT"),
-]
-# A 32-bit program's system32 is the host folder syswow64 of a 64-bit prefix.
-LIBRARY_HOST = os.path.join("drive_c", "windows", "syswow64", "msvbvm50.dll")
-LIBRARY_WINDOWS = "C:\\windows\\syswow64\\msvbvm50.dll"  # as the 64-bit reader reaches it
 NEWER_VERSION = "99.1.2.3"  # the version resource of the library built for the second round
-
-# Wine's own files that change whenever Wine runs, whatever the programs do: the registry
-# files it saves and the timestamp it keeps of the last prefix update.
-CHURN = {"system.reg", "user.reg", "userdef.reg", ".update-timestamp"}
-# Folders the install makes above the program folder when the prefix has no Windows-95-style
-# Start menu; the removal takes away only the program folder itself.
-START_MENU_FOLDERS = {os.path.join("drive_c", "windows", "Start Menu"),
-                      os.path.join("drive_c", "windows", "Start Menu", "Programs")}
-
-
-def run(command, env, what, timeout=240):
-    result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            timeout=timeout)
-    output = result.stdout.decode("utf-8", "replace")
-    expect(result.returncode == 0, f"{what} failed with status {result.returncode}:\n{output}")
-    return output
-
-
-class Prefix:
-    """A fresh Wine prefix and a copy of the distribution: what harness.Setup needs (root,
-    dist), plus the Wine environment to run Windows programs in it."""
-
-    def __init__(self, dist, workdir):
-        self.workdir = workdir
-        self.root = os.path.join(workdir, "prefix")
-        self.dist = os.path.join(workdir, "dist")
-        shutil.copytree(dist, self.dist, symlinks=False)
-        self.env = dict(os.environ)
-        self.env.update(
-            WINEPREFIX=self.root,
-            WINEDEBUG="-all",
-            # No Mono or Gecko prompts, and no menu entries written to the host.
-            WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-        )
-
-    def boot(self):
-        run(["wineboot", "-i"], self.env, "wineboot")
-        self.settle()
-        expect(os.path.isdir(os.path.join(self.root, "dosdevices")),
-               "expected wineboot to make dosdevices")
-
-    def settle(self):
-        """Waits until the Wine server has ended, so that the prefix's files stay put."""
-        run(["wineserver", "-w"], self.env, "wineserver -w")
-
-    def host(self, *parts):
-        return os.path.join(self.root, *parts)
-
-    def snapshot(self):
-        """Every entry below the prefix, without following links: folders, links with their
-        targets, files with a hash of their contents."""
-        entries = {}
-        for folder, dirs, files in os.walk(self.root):
-            for name in dirs + files:
-                path = os.path.join(folder, name)
-                rel = os.path.relpath(path, self.root)
-                if rel in CHURN:
-                    continue
-                if os.path.islink(path):
-                    entries[rel] = "link " + os.readlink(path)
-                elif os.path.isdir(path):
-                    entries[rel] = "folder"
-                else:
-                    with open(path, "rb") as f:
-                        entries[rel] = "file " + hashlib.sha256(f.read()).hexdigest()
-        return entries
-
-    def read(self, library_windows_path, shortcuts=True):
-        """Runs the reader on the record, a library and (unless told otherwise) the shortcuts;
-        gives its fields as a list of (key, value, readable)."""
-        links = [f"{PROGRAM_FOLDER}\\{caption}.lnk" for caption, _ in SHORTCUTS] if shortcuts \
-            else []
-        output = run(["wine", READER, RECORD, library_windows_path] + links, self.env,
-                     "the reader")
-        self.settle()
-        fields = []
-        for line in output.replace("\r\n", "\n").split("\n"):
-            for sep in ("=", "!"):
-                key, found, value = line.partition(sep)
-                if found and key.isalpha():
-                    fields.append((key, value, sep == "="))
-                    break
-        print("      the reader saw:", flush=True)
-        for key, value, readable in fields:
-            print(f"        {key}{'=' if readable else '!'}{value}", flush=True)
-        return fields
-
-
-def field_map(fields):
-    """The reader's fields: the global ones, and per shortcut."""
-    general, shortcuts, current = {}, {}, None
-    for key, value, readable in fields:
-        expect(readable, f"expected the reader to read {key}, it reports {value!r}")
-        if key == "shortcut":
-            current = shortcuts.setdefault(value, {})
-        elif current is not None:
-            current[key] = value
-        else:
-            general[key] = value
-    return general, shortcuts
 
 
 def install(journey, prefix):
@@ -157,56 +47,12 @@ def remove(journey, prefix):
     setup.expect_clean_exit()
 
 
-def expect_installed_as_windows_reads_it(prefix, library):
-    general, shortcuts = field_map(prefix.read(library))
-    expect(general.get("record") == DEFAULT_PATH,
-           f"expected the record's InstallPath {DEFAULT_PATH!r}, Windows reads "
-           f"{general.get('record')!r}")
-    for caption, file in SHORTCUTS:
-        link = f"{PROGRAM_FOLDER}\\{caption}.lnk"
-        got = shortcuts.get(link)
-        expect(got is not None, f"expected the reader to report {link}")
-        want = {
-            "target": f"{DEFAULT_PATH}\\{file}",
-            "workdir": DEFAULT_PATH,
-            "arguments": "",
-            "description": caption,
-        }
-        for key, value in want.items():
-            expect(got.get(key) == value,
-                   f"expected {caption}.lnk to give {key} {value!r}, Windows reads "
-                   f"{got.get(key)!r}")
-    return general
-
-
-def expect_as_before(before, after, allowed):
-    """The prefix after the removal equals the one before the install, apart from the entries
-    in allowed (each a reason)."""
-    changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
-    unexplained = [k for k in changed if k not in allowed]
-    expect(not unexplained,
-           "expected the removal to leave the prefix as before the install, but these differ:\n"
-           + "\n".join(f"  {k}: {before.get(k)} -> {after.get(k)}" for k in unexplained[:40]))
-    for k in changed:
-        print(f"      left: {k} ({allowed[k]})", flush=True)
-
-
 def journey_install_and_remove(journey, prefix):
     before = prefix.snapshot()
     install(journey, prefix)
     prefix.settle()
 
-    # Files where Windows expects them, byte for byte.
-    target = prefix.host("drive_c", "Ferravin Vorns")
-    for name in sorted(os.listdir(os.path.join(prefix.dist, "win32"))):
-        with open(os.path.join(prefix.dist, "win32", name), "rb") as a, \
-                open(os.path.join(target, name), "rb") as b:
-            expect(a.read() == b.read(), f"expected {name} in {target} as in the payload")
-    with open(os.path.join(prefix.dist, "msvbvm50.dll"), "rb") as a, \
-            open(prefix.host(LIBRARY_HOST), "rb") as b:
-        expect(a.read() == b.read(), f"expected the run-time library at {LIBRARY_HOST}")
-    expect(not os.path.exists(prefix.host("drive_c", "windows", "system32", "msvbvm50.dll")),
-           "expected nothing in the 64-bit system32")
+    expect_payload_installed(prefix)
     expect(not os.path.exists(prefix.host("machine.ini")), "expected no machine.ini")
 
     general = expect_installed_as_windows_reads_it(prefix, LIBRARY_WINDOWS)
@@ -216,10 +62,7 @@ def journey_install_and_remove(journey, prefix):
 
     remove(journey, prefix)
     prefix.settle()
-    allowed = {k: "empty Start-menu folder the install made" for k in START_MENU_FOLDERS}
-    # The run-time library is shared with other programs, so the removal leaves it.
-    allowed[LIBRARY_HOST] = "shared run-time library, kept by design"
-    expect_as_before(before, prefix.snapshot(), allowed)
+    expect_as_before(before, prefix.snapshot(), wine_prefix.removal_leaves(before))
 
 
 def journey_newer_library_stays(journey, prefix):
@@ -263,17 +106,17 @@ def journey_version_as_wine_reports_it(journey, prefix):
 
 
 def main(argv):
-    global READER, NEWER_LIBRARY
+    global NEWER_LIBRARY
     if len(argv) != 4:
         print(__doc__)
         return 2
     dist = os.path.abspath(argv[1])
-    READER, NEWER_LIBRARY = os.path.abspath(argv[2]), os.path.abspath(argv[3])
+    reader, NEWER_LIBRARY = os.path.abspath(argv[2]), os.path.abspath(argv[3])
     workdir = os.environ.get("E2E_WORKDIR") or tempfile.mkdtemp(prefix="ferravin-wine-")
     journey = harness.Runs(workdir)
     passed = failed = 0
     try:
-        prefix = Prefix(dist, workdir)
+        prefix = Prefix(dist, workdir, reader)
         prefix.boot()
         for title, step in [("install into a Wine prefix, read by Windows, and remove",
                              journey_install_and_remove),
@@ -293,7 +136,7 @@ def main(argv):
     return harness.summary(passed, failed)
 
 
-READER = NEWER_LIBRARY = None
+NEWER_LIBRARY = None
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))

@@ -315,5 +315,4 @@ int MissingError(const fs::path& host, int whenParentExists) {
   return kPathNotFound;
 }
 
-
 }  // namespace platform

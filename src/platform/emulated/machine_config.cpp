@@ -1,6 +1,6 @@
 #include "platform/emulated/machine_config.h"
 
-#include "platform/emulated/profile_file.h"
+#include "platform/profile_file.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/emulated/file_ops.h"
 #include "platform/emulated/machine_impl.h"
-#include "platform/emulated/profile_file.h"
+#include "platform/profile_file.h"
 
 namespace platform {
 namespace {

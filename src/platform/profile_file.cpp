@@ -1,4 +1,4 @@
-#include "platform/emulated/profile_file.h"
+#include "platform/profile_file.h"
 
 #include <vector>
 
