@@ -23,6 +23,7 @@
 #                       the Debug tree this way
 #   --out DIR           where the folder, the archive and SHA256SUMS go (default build/package)
 #   --no-archive        lay out the folder only
+#   --windows-only      only the Windows archive (of build-win/dist) and the checksums
 #   --system-libraries  print the patterns of the libraries that stay with the system and end
 set -euo pipefail
 
@@ -68,13 +69,15 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=""
 out="$repo/build/package"
 archive=yes
+windows_only=no
 while [ $# -gt 0 ]; do
   case "$1" in
+    --windows-only) windows_only=yes; shift ;;
     --build) build=$(realpath "$2"); shift 2 ;;
     --out) out=$(realpath -m "$2"); shift 2 ;;
     --no-archive) archive=no; shift ;;
     --system-libraries) printf '%s\n' "${system_libraries[@]}"; exit 0 ;;
-    *) echo "usage: $0 [--build DIR] [--out DIR] [--no-archive] [--system-libraries]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--out DIR] [--no-archive] [--windows-only] [--system-libraries]" >&2; exit 2 ;;
   esac
 done
 
@@ -86,15 +89,19 @@ for tool in cmake patchelf objcopy objdump readelf strip tar xz sha256sum; do
   command -v "$tool" >/dev/null || { echo "package: missing $tool" >&2; exit 1; }
 done
 
-if [ -z "$build" ]; then
+if [ "$windows_only" = yes ]; then
+  :  # nothing of the Linux build is needed
+elif [ -z "$build" ]; then
   build="$repo/build-release"
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERRAVIN_TESTS=OFF >/dev/null
   cmake --build "$build" -j2 --target setup
 fi
 dist="$build/dist"
 plugin_list="$build/qt-plugins.txt"
-[ -x "$dist/setup" ] || { echo "package: no program at $dist/setup" >&2; exit 1; }
-[ -f "$plugin_list" ] || { echo "package: no $plugin_list (configure $build anew)" >&2; exit 1; }
+if [ "$windows_only" = no ]; then
+  [ -x "$dist/setup" ] || { echo "package: no program at $dist/setup" >&2; exit 1; }
+  [ -f "$plugin_list" ] || { echo "package: no $plugin_list (configure $build anew)" >&2; exit 1; }
+fi
 
 # The names of the libraries an ELF file asks the loader for.
 needed() {
@@ -250,6 +257,11 @@ checksums() {
 }
 
 mkdir -p "$out"
+if [ "$windows_only" = yes ]; then
+  package_windows
+  checksums
+  exit 0
+fi
 lay_out
 echo "package: laid out $folder ($(du -sh "$folder" | cut -f1))"
 if [ "$archive" = yes ]; then
