@@ -22,7 +22,7 @@
 #include "faults/fault_platform.h"
 #include "host/dispatcher.h"
 #include "host/host.h"
-#include "program/handlers.h"
+#include "program/session.h"
 #include "support/free_space_platform.h"
 #include "support/scripted_window.h"
 #include "support/setup_facts.h"
@@ -218,12 +218,7 @@ std::unique_ptr<TempMachine> PrepareMachine(const Sequence& sequence) {
 // call the logic makes is counted, free-space queries included, from the making of the window on.
 struct FaultedSetup {
   FaultedSetup(TempMachine& machine, std::size_t failingCall, int error)
-      : space(machine.Machine()),
-        faults(space, failingCall, error),
-        host(faults, window),
-        form(host),
-        dispatcher(host) {
-    program::ConnectHandlers(form);
+      : space(machine.Machine()), faults(space, failingCall, error), session(faults, window) {
     space.freeBytes['C'] = 100'000'000;
     space.freeBytes['D'] = 100'000'000;
   }
@@ -232,9 +227,10 @@ struct FaultedSetup {
   testing_support::FreeSpacePlatform space;
   FaultPlatform faults;
   testing_support::ScriptedWindow window;
-  host::Host host;
-  app::FrmMain form;
-  host::Dispatcher dispatcher;
+  program::Session session;
+  host::Host& host = session.host;
+  app::FrmMain& form = session.form;
+  host::Dispatcher& dispatcher = session.dispatcher;
   std::size_t boxesBeforePress = 0;
 };
 
