@@ -15,7 +15,7 @@ packages=(
   wine wine64 gcc-mingw-w64-x86-64
   # The Windows program and its tests: the 32-bit cross compiler and Wine's 32-bit loader (from
   # Debian's i386 architecture).
-  g++-mingw-w64-i686-posix wine32:i386
+  g++-mingw-w64-i686-posix wine32:i386 fonts-wine
 )
 
 missing=()

@@ -36,5 +36,14 @@ ferravin_windows_test(platform_windows ${PLATFORM_WINDOWS_TESTS} support/pe_imag
                       LIBRARIES ferravin_platform ole32 uuid)
 target_include_directories(platform_windows_tests PRIVATE ${FERRAVIN_VIEWS}/platform)
 
+# The native view over the real machine: its windows need a display, so the program runs under
+# Wine on Xvfb in a prefix of its own set up as a Windows 95 machine (wine/run_on_display.sh).
+add_executable(win32_view_tests win32_view/view_test.cpp)
+target_link_libraries(win32_view_tests PRIVATE ferravin_view ferravin_platform gtest_main gtest)
+add_test(NAME win32_view COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/run_on_display.sh
+                                 $<TARGET_FILE:win32_view_tests>)
+set_tests_properties(win32_view PROPERTIES LABELS windows)
+
 # The Windows programs the tests build: the test targets and nothing else.
-add_custom_target(windows_tests DEPENDS platform_shared_tests platform_windows_tests)
+add_custom_target(windows_tests DEPENDS platform_shared_tests platform_windows_tests
+                                        win32_view_tests)

@@ -40,27 +40,31 @@ void DriveListView::Notified(int code) {
     case CBN_SETFOCUS:
       FocusGained();
       return;
+    case CBN_DROPDOWN:
+      // Opening the list begins a new choice.
+      picked_.clear();
+      return;
     case CBN_SELENDOK:
-      // The user chose an entry of the open list, by the pointer or by Enter: that is a pick
-      // even when the entry is the one shown.
+      // The user chose an entry, by the pointer or a key: that is a pick even when the entry is
+      // the one shown.
       Pick(SelectedEntry());
       return;
-    case CBN_SELCHANGE: {
-      // While the list is open, moving through it is no pick yet. With the list closed, the
-      // arrow keys pick the drive they move to; a change the view itself made back to the
-      // model's drive (after a pick it drew) is none.
+    case CBN_SELCHANGE:
+      // While the list is open, moving through it is no pick yet; with the list closed, the
+      // arrow keys pick the drive they move to.
       if (SendMessageW(Window(), CB_GETDROPPEDSTATE, 0, 0)) return;
-      const std::string entry = SelectedEntry();
-      if (entry != drives_.Drive()) Pick(entry);
+      Pick(SelectedEntry());
       return;
-    }
     default:
       return;
   }
 }
 
 void DriveListView::Pick(const std::string& entry) {
-  if (entry.empty()) return;
+  // One choice of the user's raises both notifications, in an order that depends on the system
+  // and on how the entry was chosen: the entry is picked once until the list is drawn again.
+  if (entry.empty() || entry == picked_) return;
+  picked_ = entry;
   Post([this, entry] { drives_.Pick(entry); });
 }
 
@@ -72,6 +76,7 @@ std::string DriveListView::SelectedEntry() const {
 
 void DriveListView::DrawOwn(unsigned aspects) {
   if (!(aspects & host::kEntries)) return;
+  picked_.clear();
   const std::vector<std::string>& entries = drives_.Entries();
   if (entries != shown_) {
     shown_ = entries;

@@ -25,10 +25,13 @@ class DriveListView : public ControlView {
  private:
   // The entry the window has selected, empty when none.
   std::string SelectedEntry() const;
+  // Passes the user's pick of an entry on to the control.
   void Pick(const std::string& entry);
 
   host::DriveListBox& drives_;
   std::vector<std::string> shown_;
+  // The entry picked since the list was last drawn.
+  std::string picked_;
 };
 
 }  // namespace ui

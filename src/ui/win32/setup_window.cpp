@@ -161,12 +161,13 @@ void SetupWindow::Unload() {
 }
 
 bool SetupWindow::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (!views_) return false;
+  // Once unloaded, the model may be gone before the windows: the system draws them alone.
+  if (!views_ || unloaded_) return false;
   switch (message) {
     case WM_COMMAND: {
       ControlView* view = views_->ViewFor(reinterpret_cast<HWND>(lParam));
       if (!view) return false;
-      if (!drawing_ && !unloaded_) view->Notified(HIWORD(wParam));
+      if (!drawing_) view->Notified(HIWORD(wParam));
       result = 0;
       return true;
     }

@@ -44,6 +44,7 @@ class SetupWindow : public host::WindowServices,
   void Deliver(const MSG& message);
   // Draws the controls that changed since the last time; returns their views.
   std::vector<ControlView*> Sync();
+  const ControlViews& Views() const { return *views_; }
 
   void ControlChanged(host::Control& control, unsigned aspects) override;
 
