@@ -68,7 +68,7 @@ from crash_campaign import CampaignFailure, expect, host_path, read, write  # no
 INSTALL = crash.INSTALL
 UNINSTALL = crash.UNINSTALL
 TARGET = crash.TARGET
-RECORD_TEXT = crash.RECORD_TEXT
+RECORD_TEXT = b"[Settings]\r\nInstallPath=" + crash.TARGET.encode() + b"\r\n"
 USER_FILES = crash.USER_FILES
 MACHINE_INI = crash.MACHINE_INI
 
