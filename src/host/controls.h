@@ -261,6 +261,9 @@ class FileListBox : public Control {
   void SetPath(const std::string& path);
   // The folder as it was opened when the path was set: its files are worked on relative to it.
   OpenedFolder& Folder() { return folder_; }
+  // Lets go of the opened folder; the names stay. Windows removes a folder only once nothing
+  // holds it open.
+  void Close() { folder_ = OpenedFolder{}; }
   // Counts and indexes in 32 bits: a folder of more than 32,767 files is listed whole.
   std::int32_t ListCount() const { return static_cast<std::int32_t>(names_.size()); }
   std::int32_t listIndex = -1;

@@ -115,12 +115,15 @@ void RunRemoval(app::FrmMain& form) {
     if (!form.InstalledPath.empty() && form.InstalledPath.back() == '\\') {
       form.InstalledPath.pop_back();
     }
-    // A folder that still holds anything stays, without a word; a drive's root always stays.
+    // A folder that still holds anything stays, without a word; a drive's root always stays. The
+    // file list lets go of it first: a folder held open is not removed.
+    form.File1.Close();
     host::RemoveDirectoryA(host, host::FolderPath(form.InstalledPath));
 
     const std::string programFolder = install::ProgramFolderPath(form.WindowsDir);
     form.File1.SetPath(programFolder);
     DeleteListedFiles(form, IsShortcut);
+    form.File1.Close();
     host::RemoveDirectoryA(host, programFolder);
     // The game is reported removed only once the deletions are on the disk.
     host.Flush({folder, form.WindowsDir});

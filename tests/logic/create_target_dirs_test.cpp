@@ -49,7 +49,7 @@ class RecordingPlatform : public platform::ForwardingPlatform {
 
 class CreateTargetDirsTest : public ::testing::Test {
  protected:
-  platform::EmulatedMachine& Machine() { return machine.Machine(); }
+  platform::Platform& Machine() { return machine.Machine(); }
   bool IsDirectory(const std::string& path) { return Machine().ExistingDirectory(path).ok(); }
   // The current directory of a drive.
   std::string CurrentDirectory(char drive) {

@@ -54,6 +54,53 @@ TEST_F(OpenedFolder, RefusesNamesThatAreNotOneEntryOfIt) {
   EXPECT_EQ(Read("outside.txt"), "keep");
 }
 
+TEST_F(OpenedFolder, AShortAliasIsNoNameOfItsOwn) {
+  MakeFolder("Dir");
+  Write("Dir\\Ferravin Vorns Saved Game.dat", "the user's");
+  char alias[MAX_PATH + 1] = {};
+  const DWORD length =
+      GetShortPathNameA(At("Dir\\Ferravin Vorns Saved Game.dat").c_str(), alias, MAX_PATH);
+  const std::string shortPath(alias, length);
+  const std::string shortName = shortPath.substr(shortPath.find_last_of('\\') + 1);
+  if (length == 0 || shortName == "Ferravin Vorns Saved Game.dat") {
+    GTEST_SKIP() << "this file system keeps no short names";
+  }
+  MakeFolder("Dist");
+  Write("Dist\\" + shortName, "a payload file named like the alias");
+  auto folder = Open(M(), At("Dir"));
+  auto dist = Open(M(), At("Dist"));
+  ASSERT_TRUE(folder && dist);
+  // The alias reaches another entry: neither deleted, changed nor written over through it.
+  EXPECT_EQ(folder->DeleteFile(shortName).error, 70) << shortName;
+  EXPECT_EQ(folder->SetNormalAttributes(shortName).error, 70) << shortName;
+  EXPECT_EQ(dist->CopyFile(shortName, *folder).error, 70) << shortName;
+  EXPECT_EQ(Read("Dir\\Ferravin Vorns Saved Game.dat"), "the user's");
+  EXPECT_EQ(RawNames("Dir"), std::vector<std::string>{"Ferravin Vorns Saved Game.dat"});
+}
+
+TEST_F(OpenedFolder, NamesTheCodePageCannotHoldAreNeverListed) {
+  MakeFolder("Dir");
+  Write("Dir\\plain.txt", "x");
+  // "Łódź.txt" and "Ā.txt": the 8-bit code page has no Ł and no Ā; the system would give "?" or
+  // a look-alike ("A.txt"), a name that reaches another file or none.
+  const std::string dir = At("Dir\\");
+  for (const wchar_t* name : {L"\u0141\u00f3d\u017a.txt", L"\u0100.txt"}) {
+    const std::wstring path = std::wstring(dir.begin(), dir.end()) + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+  }
+  auto folder = Open(M(), At("Dir"));
+  ASSERT_TRUE(folder);
+  auto files = folder->Files();
+  ASSERT_TRUE(files.ok());
+  EXPECT_EQ(files.value, std::vector<std::string>{"plain.txt"});
+  MakeFolder("Dir\\Sub");
+  auto folders = M().Subdirectories(At("Dir"));
+  ASSERT_TRUE(folders.ok());
+  EXPECT_EQ(folders.value, std::vector<std::string>{"Sub"});
+}
+
 TEST_F(OpenedFolder, DeletesFilesButNoFoldersNorReadOnlyFiles) {
   MakeFolder("Dir");
   MakeFolder("Dir\\Sub");

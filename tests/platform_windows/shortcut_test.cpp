@@ -71,6 +71,9 @@ class Shortcuts : public ScratchTest {
       FindClose(find);
     }
     RemoveDirectoryA(folder.c_str());
+    // The Start menu's folders go too when this test made them: nothing else is in them then.
+    RemoveDirectoryA(programs_.c_str());
+    RemoveDirectoryA((M().WindowsDirectory() + "\\Start Menu").c_str());
     ScratchTest::TearDown();
   }
   std::string Folder() const { return programs_ + "\\" + folder_; }

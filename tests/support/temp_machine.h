@@ -1,7 +1,12 @@
 // A throw-away emulated machine for tests: a temporary root with drives C: and D:, the Windows
 // directories, and a distribution folder (setup program folder with win32 payload and the
-// run-time library) at D:\SETUP unless told otherwise. Removed at the end of the test.
+// run-time library) at D:\SETUP unless told otherwise. Removed at the end of the test. The
+// Windows build has its own, over the real machine (temp_machine_windows.h).
 #pragma once
+
+#ifdef _WIN32
+#include "support/temp_machine_windows.h"
+#else
 
 #include <filesystem>
 #include <memory>
@@ -48,3 +53,5 @@ class TempMachine {
 };
 
 }  // namespace testing_support
+
+#endif  // _WIN32

@@ -53,7 +53,7 @@ std::optional<std::string> ExactAnsi(const std::wstring& text) {
 
 std::optional<std::string> StoredName(const std::string& path) {
   WIN32_FIND_DATAW found;
-  FindHandle find(FindFirstFileExW(Wide(path).c_str(), FindExInfoBasic, &found,
+  FindHandle find(FindFirstFileExW(Wide(path).c_str(), FindExInfoStandard, &found,
                                    FindExSearchNameMatch, nullptr, 0));
   if (find.get() == INVALID_HANDLE_VALUE) return std::nullopt;
   return ExactAnsi(found.cFileName);
@@ -97,8 +97,9 @@ bool StillAt(HANDLE folder, const std::string& base) {
 
 Result<std::vector<ListedEntry>> ListFolder(const std::string& folder) {
   using R = Result<std::vector<ListedEntry>>;
+  // The standard level of detail: the basic one, without short names, needs Windows 7.
   WIN32_FIND_DATAW found;
-  FindHandle find(FindFirstFileExW(Wide(JoinWindowsPath(folder, "*")).c_str(), FindExInfoBasic,
+  FindHandle find(FindFirstFileExW(Wide(JoinWindowsPath(folder, "*")).c_str(), FindExInfoStandard,
                                    &found, FindExSearchNameMatch, nullptr, 0));
   if (find.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
