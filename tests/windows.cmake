@@ -57,6 +57,7 @@ ferravin_include_view(machine-config platform/emulated/machine_config.h)
 add_library(ferravin_windows_test_support STATIC
   support/temp_machine_windows.cpp support/scripted_window.cpp support/setup_session.cpp
   support/free_space_platform.cpp support/shortcut_recorder.cpp support/pe_image.cpp
+  support/tree_snapshot.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/emulated/machine_config.cpp)
 target_include_directories(ferravin_windows_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                            ${FERRAVIN_VIEWS}/platform ${FERRAVIN_VIEWS}/machine-config)
