@@ -1,9 +1,11 @@
 // The one interface to everything the operating system does for the setup: drives, paths, files,
 // free space, profile files, system information and shortcuts. The emulated machine implements
-// it; tests wrap it with ForwardingPlatform to change single calls.
+// it on Linux (emulated/), the real machine on Windows (windows/); tests wrap it with
+// ForwardingPlatform to change single calls.
 //
-// Every path is a Windows path in the machine's 8-bit code page (CP1252 bytes): drive letter,
-// colon, backslashes; relative paths resolve against the current drive and its current directory.
+// Every path is a Windows path in the machine's 8-bit code page (CP1252 bytes; on Windows the
+// system's own code page): drive letter, colon, backslashes; relative paths resolve against the
+// current drive and its current directory.
 #pragma once
 
 #include <cstdint>

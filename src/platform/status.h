@@ -1,4 +1,4 @@
-// Error numbers of the emulated machine and the small result values the platform layer returns.
+// Error numbers of the machines and the small result values the platform layer returns.
 // Owned by the platform layer; the host layer turns a non-zero number into a HostError.
 #pragma once
 
